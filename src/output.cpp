@@ -1,0 +1,115 @@
+#include "output.hpp"
+
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <poll.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// writeall's answer for a write that took no bytes yet named no error; errno
+// values are all positive, so it cannot be mistaken for one.
+constexpr int wrotenothing = -1;
+
+// Waits until fd can take bytes again. Only a descriptor that came to us in
+// non-blocking mode may say EAGAIN and still be healthy; on a blocking one it
+// means a send timeout or the like, and that is an error.
+bool waitwritable(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags == -1 || (flags & O_NONBLOCK) == 0) {
+    return false;
+  }
+  pollfd want{fd, POLLOUT, 0};
+  while (poll(&want, 1, -1) == -1) {
+    if (errno != EINTR) {
+      return false;
+    }
+  }
+  // Whatever poll saw (room, an error, a hang-up), the next write says it.
+  return true;
+}
+
+// Hands all of text to fd. Returns 0 when every byte went out, else the
+// errno that stopped it, or wrotenothing.
+int writeall(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t took = write(fd, text.data(), text.size());
+    if (took > 0) {
+      text.remove_prefix(static_cast<std::size_t>(took));
+    } else if (took == 0) {
+      return wrotenothing;
+    } else if (errno == EINTR) {
+      continue;
+    } else if (errno == EAGAIN) {
+      const int again = errno;
+      if (!waitwritable(fd)) {
+        return again;
+      }
+    } else {
+      return errno;
+    }
+  }
+  return 0;
+}
+
+// The reader has gone: end the way a pipeline expects, by SIGPIPE, even if
+// we were started with it ignored or blocked.
+[[noreturn]] void diebybrokenpipe() {
+  signal(SIGPIPE, SIG_DFL);
+  sigset_t pipeonly;
+  sigemptyset(&pipeonly);
+  sigaddset(&pipeonly, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &pipeonly, nullptr);
+  raise(SIGPIPE);
+  _exit(128 + SIGPIPE);
+}
+
+// The one place that decides what a failed write to standard output does.
+void emit(std::string_view text) {
+  const int err = writeall(STDOUT_FILENO, text);
+  if (err == EPIPE) {
+    diebybrokenpipe();
+  }
+  if (err != 0) {
+    fail("write error", err);
+  }
+}
+
+}  // namespace
+
+void level0(std::span<const std::int64_t> data) {
+  // Widest value "-9223372036854775808" plus its separator, then "[]\n".
+  constexpr std::size_t widest = 21;
+  const std::size_t room = data.size() * widest + 3;
+  const auto text = std::make_unique_for_overwrite<char[]>(room);
+  char* at = text.get();
+  char* const end = at + room;
+  *at++ = '[';
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (i != 0) {
+      *at++ = ' ';
+    }
+    at = std::to_chars(at, end, data[i]).ptr;
+  }
+  *at++ = ']';
+  *at++ = '\n';
+  emit({text.get(), static_cast<std::size_t>(at - text.get())});
+}
+
+void writeheader(std::string_view header) { emit(header); }
+
+void fail(std::string_view what, int err) {
+  const std::string_view prefix = "randblocks: ";
+  const std::string_view reason =
+      err < 0 ? "no bytes written" : std::strerror(err);
+  std::string message;
+  message.reserve(prefix.size() + what.size() + 2 + reason.size() + 1);
+  message.append(prefix).append(what).append(": ").append(reason).append("\n");
+  writeall(STDERR_FILENO, message);
+  _exit(1);
+}

@@ -1,0 +1,19 @@
+// Everything randblocks writes goes through here: list lines, block headers
+// and the one diagnostic it may print before giving up.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+// Writes data as one list line, "[v1 v2 ...]\n", in a single request.
+void level0(std::span<const std::int64_t> data);
+
+// Writes a block header exactly as given, with no line end, in a single
+// request of its own.
+void writeheader(std::string_view header);
+
+// Prints "randblocks: <what>: <the system's text for err>" on standard error
+// and exits with status 1. A negative err stands for a write that took no
+// bytes and named no error.
+[[noreturn]] void fail(std::string_view what, int err);

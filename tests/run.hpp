@@ -1,0 +1,30 @@
+// Test help: the built program run as a caller runs it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+struct outcome {
+  int status;       // as waitpid gives it
+  std::string out;  // what reached the pipe on standard output
+  std::string err;  // what reached the pipe on standard error
+  rusage usage;     // the child's CPU time and the like
+};
+
+struct launch {
+  std::vector<std::string> args;
+  // Runs in the child just before exec: rearranges descriptors, signals or
+  // limits. Replacing descriptor 1 leaves out empty.
+  std::function<void()> prepare;
+  // When set, the child's whole environment; otherwise the test's own.
+  std::vector<std::string> environment;
+  bool ownenvironment = false;
+};
+
+outcome run(const launch& how = {});
+
+// Checks that out is the program's whole 25-line output and returns the 104
+// values of its first line; fails the current test where it is not.
+std::vector<long> checklisting(const std::string& out);
