@@ -1,8 +1,9 @@
 #include "draw.hpp"
 
+#include <sys/random.h>
+
 #include <array>
 #include <cerrno>
-#include <sys/random.h>
 
 #include "output.hpp"
 

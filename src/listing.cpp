@@ -1,8 +1,8 @@
 #include "listing.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
-#include <algorithm>
 
 #include "output.hpp"
 
@@ -17,7 +17,6 @@ void level3(std::span<const std::int64_t> datum) {
     }
     at = std::copy(htail.begin(), htail.end(), at);
     writeheader({header.data(), static_cast<std::size_t>(at - header.data())});
-    level0(datum.subspan(static_cast<std::size_t>(b.pos),
-                         static_cast<std::size_t>(b.count)));
+    level0(datum.subspan(static_cast<std::size_t>(b.pos), static_cast<std::size_t>(b.count)));
   });
 }

@@ -1,14 +1,15 @@
 #include "output.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <poll.h>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -105,8 +106,7 @@ void writeheader(std::string_view header) { emit(header); }
 
 void fail(std::string_view what, int err) {
   const std::string_view prefix = "randblocks: ";
-  const std::string_view reason =
-      err < 0 ? "no bytes written" : std::strerror(err);
+  const std::string_view reason = err < 0 ? "no bytes written" : std::strerror(err);
   std::string message;
   message.reserve(prefix.size() + what.size() + 2 + reason.size() + 1);
   message.append(prefix).append(what).append(": ").append(reason).append("\n");

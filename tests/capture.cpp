@@ -1,9 +1,10 @@
 #include "capture.hpp"
 
-#include <cstdio>
-#include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
 
 std::vector<std::string> writesof(const std::function<void()>& body) {
   int ends[2];

@@ -26,18 +26,18 @@ TEST(Listing, TableOf104GivesTwentyThreeBlocksAndTheXLine) {
   const auto datum = indexes(104);
   const auto writes = writesof([&] { level3(datum); });
   const std::vector<std::string> expected{
-      "Lr@1@",  "[0 1 2 3 4]\n",       "Lr@2@",  "[5 6 7 8 9]\n",
-      "Lr@3@",  "[10 11 12 13 14]\n",  "Lr@4@",  "[15 16 17 18 19]\n",
-      "Lr@5@",  "[20 21 22 23 24]\n",  "Lr@6@",  "[25 26 27 28 29]\n",
-      "Lr@7@",  "[30 31 32 33 34]\n",  "Lr@8@",  "[35 36 37 38 39]\n",
-      "Lr@9@",  "[40 41 42 43 44]\n",  "Lr@10@", "[45 46 47 48]\n",
-      "Lr@11@", "[49 50 51 52]\n",     "Lr@12@", "[53 54 55 56]\n",
-      "Lr@13@", "[57 58 59 60]\n",     "Lr@14@", "[61 62 63 64]\n",
-      "Lr@15@", "[65 66 67 68]\n",     "Lr@16@", "[69 70 71 72]\n",
-      "Lr@17@", "[73 74 75 76]\n",     "Lr@18@", "[77 78 79 80]\n",
-      "Lr@19@", "[81 82 83 84]\n",     "Lr@20@", "[85 86 87 88]\n",
-      "Lr@21@", "[89 90 91 92]\n",     "Lr@22@", "[93 94 95 96]\n",
-      "Lr@23@", "[97 98 99 100]\n",    "Lr@X@",  "[101 102 103]\n"};
+      "Lr@1@",  "[0 1 2 3 4]\n",      "Lr@2@",  "[5 6 7 8 9]\n",
+      "Lr@3@",  "[10 11 12 13 14]\n", "Lr@4@",  "[15 16 17 18 19]\n",
+      "Lr@5@",  "[20 21 22 23 24]\n", "Lr@6@",  "[25 26 27 28 29]\n",
+      "Lr@7@",  "[30 31 32 33 34]\n", "Lr@8@",  "[35 36 37 38 39]\n",
+      "Lr@9@",  "[40 41 42 43 44]\n", "Lr@10@", "[45 46 47 48]\n",
+      "Lr@11@", "[49 50 51 52]\n",    "Lr@12@", "[53 54 55 56]\n",
+      "Lr@13@", "[57 58 59 60]\n",    "Lr@14@", "[61 62 63 64]\n",
+      "Lr@15@", "[65 66 67 68]\n",    "Lr@16@", "[69 70 71 72]\n",
+      "Lr@17@", "[73 74 75 76]\n",    "Lr@18@", "[77 78 79 80]\n",
+      "Lr@19@", "[81 82 83 84]\n",    "Lr@20@", "[85 86 87 88]\n",
+      "Lr@21@", "[89 90 91 92]\n",    "Lr@22@", "[93 94 95 96]\n",
+      "Lr@23@", "[97 98 99 100]\n",   "Lr@X@",  "[101 102 103]\n"};
   EXPECT_EQ(writes, expected);
 }
 
@@ -53,6 +53,8 @@ struct ending {
   std::int64_t xpos;
   std::int64_t xcount;
 };
+
+void PrintTo(const ending& e, std::ostream* os) { *os << e.dsize << " entries"; }
 
 class ListingEnd : public testing::TestWithParam<ending> {};
 
@@ -72,14 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ending{5, 1, 5, 0}, ending{10, 2, 10, 0},
                     // After block 9 the stop test still reckons with five, so
                     // four leftovers go to X although block 10 could hold them.
-                    ending{49, 9, 45, 4}, ending{50, 10, 49, 1},
-                    ending{101, 23, 101, 0}, ending{102, 23, 101, 1},
-                    ending{103, 23, 101, 2}, ending{104, 23, 101, 3},
+                    ending{49, 9, 45, 4}, ending{50, 10, 49, 1}, ending{101, 23, 101, 0},
+                    ending{102, 23, 101, 1}, ending{103, 23, 101, 2}, ending{104, 23, 101, 3},
                     // Too small for block 1: it takes what there is.
                     ending{1, 1, 1, 0}, ending{4, 1, 4, 0},
                     // Past blocks 1 to 99,999 a header would leave no room.
-                    ending{111106, 99999, 111105, 1},
-                    ending{200000, 99999, 111105, 88895}),
+                    ending{111106, 99999, 111105, 1}, ending{200000, 99999, 111105, 88895}),
     [](const auto& each) { return "of" + std::to_string(each.param.dsize); });
 
 // The sizes worth sweeping: every one up to 5,000, which crosses the change
@@ -90,8 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
 std::vector<std::int64_t> sweepsizes() {
   std::vector<std::int64_t> sizes;
   for (std::int64_t n = 5; n <= 111105; ++n) {
-    const bool near = (n > 2905 && n < 3305) || (n > 20905 && n < 21305) ||
-                      n > 110905;
+    const bool near = (n > 2905 && n < 3305) || (n > 20905 && n < 21305) || n > 110905;
     if (n <= 5000 || near || n % 97 == 0) {
       sizes.push_back(n);
     }

@@ -16,6 +16,8 @@ struct listcase {
   std::string bytes;
 };
 
+void PrintTo(const listcase& c, std::ostream* os) { *os << c.name; }
+
 class ListLine : public testing::TestWithParam<listcase> {};
 
 TEST_P(ListLine, IsBracketedSpaceSeparatedAndWrittenInOneRequest) {
@@ -28,17 +30,15 @@ TEST_P(ListLine, IsBracketedSpaceSeparatedAndWrittenInOneRequest) {
 constexpr auto lowest = std::numeric_limits<std::int64_t>::min();
 constexpr auto highest = std::numeric_limits<std::int64_t>::max();
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, ListLine,
-    testing::Values(
-        listcase{"several", {5, 17, 0}, "[5 17 0]\n"},
-        listcase{"one", {7}, "[7]\n"},
-        listcase{"none", {}, "[]\n"},
-        listcase{"negative", {-1, 0}, "[-1 0]\n"},
-        listcase{"extremes",
-                 {lowest, highest},
-                 "[-9223372036854775808 9223372036854775807]\n"}),
-    [](const auto& each) { return std::string(each.param.name); });
+INSTANTIATE_TEST_SUITE_P(Forms, ListLine,
+                         testing::Values(listcase{"several", {5, 17, 0}, "[5 17 0]\n"},
+                                         listcase{"one", {7}, "[7]\n"},
+                                         listcase{"none", {}, "[]\n"},
+                                         listcase{"negative", {-1, 0}, "[-1 0]\n"},
+                                         listcase{"extremes",
+                                                  {lowest, highest},
+                                                  "[-9223372036854775808 9223372036854775807]\n"}),
+                         [](const auto& each) { return std::string(each.param.name); });
 
 TEST(ListLine, ManyWidestValuesStillGoOutInOneRequest) {
   const std::vector<std::int64_t> data(2000, lowest);

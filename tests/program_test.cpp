@@ -1,16 +1,17 @@
 // The program as a caller meets it: what reaches its standard output and
 // error, and how it ends, however that output is set up.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
+#include <future>
 #include <thread>
-#include <unistd.h>
 
 #include "run.hpp"
 
@@ -37,6 +38,8 @@ struct caller {
   launch how;
 };
 
+void PrintTo(const caller& c, std::ostream* os) { *os << c.name; }
+
 class Caller : public testing::TestWithParam<caller> {};
 
 TEST_P(Caller, ChangesNothingAboutTheRun) {
@@ -48,12 +51,11 @@ TEST_P(Caller, ChangesNothingAboutTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, Caller,
-    testing::Values(
-        caller{"arguments", {{"--help", "-n", "5", "extra"}, {}, {}, false}},
-        caller{"closedstdin", {{}, [] { close(STDIN_FILENO); }, {}, false}},
-        caller{"emptyenvironment", {{}, {}, {}, true}},
-        caller{"foreignlocale",
-               {{}, {}, {"LC_ALL=de_DE.UTF-8", "POSIXLY_CORRECT=1"}, true}}),
+    testing::Values(caller{"arguments", {{"--help", "-n", "5", "extra"}, {}, {}, false}},
+                    caller{"closedstdin", {{}, [] { close(STDIN_FILENO); }, {}, false}},
+                    caller{"emptyenvironment", {{}, {}, {}, true}},
+                    caller{"foreignlocale",
+                           {{}, {}, {"LC_ALL=de_DE.UTF-8", "POSIXLY_CORRECT=1"}, true}}),
     [](const auto& each) { return std::string(each.param.name); });
 
 TEST(Program, LeavesStandardInputUnread) {
@@ -76,6 +78,8 @@ struct inheritance {
   void (*setup)();
 };
 
+void PrintTo(const inheritance& c, std::ostream* os) { *os << c.name; }
+
 class BrokenPipe : public testing::TestWithParam<inheritance> {};
 
 TEST_P(BrokenPipe, EndsBySignalWithNothingOnStderr) {
@@ -93,8 +97,7 @@ TEST_P(BrokenPipe, EndsBySignalWithNothingOnStderr) {
                       },
                       {},
                       false});
-  EXPECT_TRUE(WIFSIGNALED(o.status) && WTERMSIG(o.status) == SIGPIPE)
-      << "wait status " << o.status;
+  EXPECT_TRUE(WIFSIGNALED(o.status) && WTERMSIG(o.status) == SIGPIPE) << "wait status " << o.status;
   EXPECT_EQ(o.err, "");
 }
 
@@ -105,12 +108,11 @@ void blockpipe() {
   sigprocmask(SIG_BLOCK, &pipeonly, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inherited, BrokenPipe,
-    testing::Values(inheritance{"default", [] { signal(SIGPIPE, SIG_DFL); }},
-                    inheritance{"ignored", [] { signal(SIGPIPE, SIG_IGN); }},
-                    inheritance{"blocked", blockpipe}),
-    [](const auto& each) { return std::string(each.param.name); });
+INSTANTIATE_TEST_SUITE_P(Inherited, BrokenPipe,
+                         testing::Values(inheritance{"default", [] { signal(SIGPIPE, SIG_DFL); }},
+                                         inheritance{"ignored", [] { signal(SIGPIPE, SIG_IGN); }},
+                                         inheritance{"blocked", blockpipe}),
+                         [](const auto& each) { return std::string(each.param.name); });
 
 // Any other failure to write is the caller's to know: one line on stderr and
 // status 1, never a truncated listing reported as success.
@@ -119,6 +121,8 @@ struct failure {
   std::function<void()> stdoutsetup;
   std::string message;
 };
+
+void PrintTo(const failure& c, std::ostream* os) { *os << c.name; }
 
 class WriteError : public testing::TestWithParam<failure> {};
 
@@ -129,18 +133,129 @@ TEST_P(WriteError, IsReportedOnceAndEndsWithStatusOne) {
   EXPECT_EQ(o.err, "randblocks: write error: " + f.message + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, WriteError,
-    testing::Values(
-        failure{"fulldevice",
-                [] {
-                  const int full = open("/dev/full", O_WRONLY);
-                  dup2(full, STDOUT_FILENO);
-                  close(full);
-                },
-                "No space left on device"},
-        failure{"closedstdout", [] { close(STDOUT_FILENO); },
-                "Bad file descriptor"}),
-    [](const auto& each) { return std::string(each.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, WriteError,
+                         testing::Values(failure{"fulldevice",
+                                                 [] {
+                                                   const int full = open("/dev/full", O_WRONLY);
+                                                   dup2(full, STDOUT_FILENO);
+                                                   close(full);
+                                                 },
+                                                 "No space left on device"},
+                                         failure{"closedstdout", [] { close(STDOUT_FILENO); },
+                                                 "Bad file descriptor"}),
+                         [](const auto& each) { return std::string(each.param.name); });
+
+}  // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A reader that is slow to start: the program finds its non-blocking stdout
+// full and must wait for room, by poll, not by spinning on EAGAIN.
+TEST(Program, WaitsForRoomOnAFullNonBlockingStdout) {
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  ASSERT_GT(fcntl(p[1], F_SETPIPE_SZ, 4096), 0);
+  ASSERT_EQ(fcntl(p[1], F_SETFL, O_NONBLOCK), 0);
+  const std::string filler(512, '#');
+  std::size_t filled = 0;
+  for (ssize_t took; (took = write(p[1], filler.data(), filler.size())) > 0;) {
+    filled += static_cast<std::size_t>(took);
+  }
+  ASSERT_EQ(errno, EAGAIN);
+
+  constexpr auto late = 300ms;
+  std::string arrived;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(late);
+    char chunk[64];
+    for (ssize_t got; (got = read(p[0], chunk, sizeof chunk)) > 0;) {
+      arrived.append(chunk, static_cast<std::size_t>(got));
+      std::this_thread::sleep_for(1ms);
+    }
+  });
+  const int writeend = p[1];
+  const auto o = run({{}, [writeend] { dup2(writeend, STDOUT_FILENO); }, {}, false});
+  close(p[1]);
+  reader.join();
+  close(p[0]);
+
+  EXPECT_TRUE(exitedwith(o, 0));
+  EXPECT_EQ(o.err, "");
+  ASSERT_GE(arrived.size(), filled);
+  EXPECT_EQ(arrived.substr(0, filled), std::string(filled, '#'));
+  checklisting(arrived.substr(filled));
+  // Spinning through the reader's delay would cost about that much CPU.
+  const auto cpu = std::chrono::seconds(o.usage.ru_utime.tv_sec + o.usage.ru_stime.tv_sec) +
+                   std::chrono::microseconds(o.usage.ru_utime.tv_usec + o.usage.ru_stime.tv_usec);
+  EXPECT_LT(cpu, late / 3);
+}
+
+// EAGAIN from a blocking stdout (here a socket with a send timeout) is a
+// failure like any other: reported, and the end of the output, so a reader
+// that comes back later finds nothing more.
+TEST(Program, TimedOutWriteOnABlockingStdoutEndsTheOutput) {
+  int s[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, s), 0);
+  const timeval timeout{0, 50000};
+  ASSERT_EQ(setsockopt(s[1], SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout), 0);
+  const std::string filler(512, '#');
+  std::size_t filled = 0;
+  for (ssize_t took; (took = send(s[1], filler.data(), filler.size(), MSG_DONTWAIT)) > 0;) {
+    filled += static_cast<std::size_t>(took);
+  }
+
+  // The reader comes back once the program has ended or, should it still be
+  // writing, well after its first write timed out.
+  std::promise<void> ended;
+  std::string arrived;
+  std::thread reader([&, done = ended.get_future()] {
+    done.wait_for(1s);
+    char chunk[4096];
+    for (ssize_t got; (got = read(s[0], chunk, sizeof chunk)) > 0;) {
+      arrived.append(chunk, static_cast<std::size_t>(got));
+    }
+  });
+  const int writeend = s[1];
+  const auto o = run({{}, [writeend] { dup2(writeend, STDOUT_FILENO); }, {}, false});
+  ended.set_value();
+  close(s[1]);
+  reader.join();
+  close(s[0]);
+
+  EXPECT_TRUE(exitedwith(o, 1)) << "wait status " << o.status;
+  EXPECT_EQ(o.err, "randblocks: write error: Resource temporarily unavailable\n");
+  EXPECT_EQ(arrived, std::string(filled, '#'));
+}
+
+// Under a file size limit the first line goes out in part; what was taken
+// stays, the rest is reported, and the file ends where the limit is.
+TEST(Program, FileSizeLimitKeepsWhatWasWrittenAndReportsTheRest) {
+  char name[] = "/tmp/randblocks-limit-XXXXXX";
+  const int file = mkstemp(name);
+  ASSERT_GE(file, 0);
+  unlink(name);
+  constexpr rlim_t limit = 64;
+  const auto o = run({{},
+                      [file] {
+                        dup2(file, STDOUT_FILENO);
+                        signal(SIGXFSZ, SIG_IGN);
+                        const rlimit small{limit, limit};
+                        setrlimit(RLIMIT_FSIZE, &small);
+                      },
+                      {},
+                      false});
+  std::string kept(256, '\0');
+  const ssize_t size = pread(file, kept.data(), kept.size(), 0);
+  close(file);
+
+  EXPECT_TRUE(exitedwith(o, 1)) << "wait status " << o.status;
+  EXPECT_EQ(o.err, "randblocks: write error: File too large\n");
+  ASSERT_EQ(size, static_cast<ssize_t>(limit));
+  kept.resize(limit);
+  EXPECT_EQ(kept.find_first_not_of("0123456789 ", 1), std::string::npos) << kept;
+  EXPECT_EQ(kept[0], '[');
+}
 
 }  // namespace

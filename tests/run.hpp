@@ -1,9 +1,10 @@
 // Test help: the built program run as a caller runs it.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <functional>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 struct outcome {
