@@ -2,13 +2,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <memory>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstring>
-#include <memory>
 #include <string>
 
 namespace {
@@ -70,6 +70,11 @@ int writeall(int fd, std::string_view text) {
   _exit(128 + SIGPIPE);
 }
 
+// Every list line is formed in this one buffer. The first line, the whole
+// table, is the longest, so a run allocates it once.
+std::unique_ptr<char[]> linebuffer;
+std::size_t linecapacity = 0;
+
 // The one place that decides what a failed write to standard output does.
 void emit(std::string_view text) {
   const int err = writeall(STDOUT_FILENO, text);
@@ -87,9 +92,13 @@ void level0(std::span<const std::int64_t> data) {
   // Widest value "-9223372036854775808" plus its separator, then "[]\n".
   constexpr std::size_t widest = 21;
   const std::size_t room = data.size() * widest + 3;
-  const auto text = std::make_unique_for_overwrite<char[]>(room);
-  char* at = text.get();
-  char* const end = at + room;
+  if (linecapacity < room) {
+    linebuffer = std::make_unique_for_overwrite<char[]>(room);
+    linecapacity = room;
+  }
+  char* const start = linebuffer.get();
+  char* const end = start + room;
+  char* at = start;
   *at++ = '[';
   for (std::size_t i = 0; i < data.size(); ++i) {
     if (i != 0) {
@@ -99,7 +108,7 @@ void level0(std::span<const std::int64_t> data) {
   }
   *at++ = ']';
   *at++ = '\n';
-  emit({text.get(), static_cast<std::size_t>(at - text.get())});
+  emit({start, static_cast<std::size_t>(at - start)});
 }
 
 void writeheader(std::string_view header) { emit(header); }
