@@ -16,8 +16,6 @@
 #include <cstdlib>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 double median(std::vector<double> v) {
@@ -55,7 +53,9 @@ int main(int argc, char** argv) {
   posix_spawn_file_actions_init(&quiet);
   posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
 
-  std::vector<double> first, second, ratios;
+  std::vector<double> first;
+  std::vector<double> second;
+  std::vector<double> ratios;
   for (int b = 0; b < batches; ++b) {
     first.push_back(batch(argv[3], runs, &quiet));
     second.push_back(batch(argv[4], runs, &quiet));

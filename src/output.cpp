@@ -2,13 +2,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <memory>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -67,6 +67,9 @@ int writeall(int fd, std::string_view text) {
   sigaddset(&pipeonly, SIGPIPE);
   sigprocmask(SIG_UNBLOCK, &pipeonly, nullptr);
   raise(SIGPIPE);
+  // Not reached: the default action of SIGPIPE ends the process. The exit is
+  // there because raise is not declared as never returning.
+  // cppcheck-suppress unreachableCode
   _exit(128 + SIGPIPE);
 }
 

@@ -18,9 +18,9 @@ TEST(Draw, BoundOfOneAlwaysGivesZero) {
 // runs while a skew of a few percent in any cell fails every time.
 TEST(Draw, ValuesBelow104AreUniform) {
   constexpr int cells = 104;
-  constexpr int perCell = 10000;
+  constexpr int percell = 10000;
   std::array<std::int64_t, cells> seen{};
-  for (int i = 0; i < cells * perCell; ++i) {
+  for (int i = 0; i < cells * percell; ++i) {
     const std::int64_t v = draw(cells);
     ASSERT_GE(v, 0);
     ASSERT_LT(v, cells);
@@ -28,8 +28,8 @@ TEST(Draw, ValuesBelow104AreUniform) {
   }
   double chi2 = 0;
   for (const auto n : seen) {
-    const double d = static_cast<double>(n - perCell);
-    chi2 += d * d / perCell;
+    const auto d = static_cast<double>(n - percell);
+    chi2 += d * d / percell;
   }
   EXPECT_LT(chi2, 186.4);
 }

@@ -4,10 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
-
-extern char** environ;
 
 namespace {
 
@@ -23,11 +22,8 @@ std::string drain(int fd) {
 }
 
 std::vector<char*> pointers(std::vector<std::string>& texts) {
-  std::vector<char*> p;
-  for (auto& t : texts) {
-    p.push_back(t.data());
-  }
-  p.push_back(nullptr);
+  std::vector<char*> p(texts.size() + 1, nullptr);
+  std::transform(texts.begin(), texts.end(), p.begin(), [](std::string& t) { return t.data(); });
   return p;
 }
 
@@ -92,7 +88,7 @@ std::vector<long> checklisting(const std::string& out) {
   }
   std::smatch m;
   EXPECT_TRUE(std::regex_match(lines[0], m, whole)) << lines[0];
-  const std::vector<long> table = numbers(m[1]);
+  std::vector<long> table = numbers(m[1]);
   EXPECT_EQ(table.size(), 104u);
   std::vector<long> blocks;
   for (std::size_t b = 1; b <= 23; ++b) {
