@@ -58,13 +58,20 @@ void PrintTo(const ending& e, std::ostream* os) { *os << e.dsize << " entries"; 
 
 class ListingEnd : public testing::TestWithParam<ending> {};
 
-TEST_P(ListingEnd, StopsWhereTheLastBlockSizeNoLongerFits) {
+TEST_P(ListingEnd, StopsWhereTheLastBlockSizeNoLongerFitsAndStaysInTheTable) {
   const auto& e = GetParam();
   const auto lines = layout(e.dsize);
   ASSERT_EQ(static_cast<std::int64_t>(lines.size()), e.blocks + 1);
   EXPECT_EQ(lines.back().txn, 0);
   EXPECT_EQ(lines.back().pos, e.xpos);
   EXPECT_EQ(lines.back().count, e.xcount);
+  std::int64_t next = 0;
+  for (const auto& b : lines) {
+    ASSERT_EQ(b.pos, next) << "block " << b.txn;
+    ASSERT_GE(b.count, 0) << "block " << b.txn;
+    next = b.pos + b.count;
+  }
+  EXPECT_EQ(next, e.dsize);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -51,11 +51,12 @@ TEST_P(Caller, ChangesNothingAboutTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, Caller,
-    testing::Values(caller{"arguments", {{"--help", "-n", "5", "extra"}, {}, {}, false}},
-                    caller{"closedstdin", {{}, [] { close(STDIN_FILENO); }, {}, false}},
-                    caller{"emptyenvironment", {{}, {}, {}, true}},
+    testing::Values(caller{"arguments", {.args = {"--help", "-n", "5", "extra"}}},
+                    caller{"closedstdin", {.prepare = [] { close(STDIN_FILENO); }}},
+                    caller{"emptyenvironment", {.environment = std::vector<std::string>{}}},
                     caller{"foreignlocale",
-                           {{}, {}, {"LC_ALL=de_DE.UTF-8", "POSIXLY_CORRECT=1"}, true}}),
+                           {.environment = std::vector<std::string>{"LC_ALL=de_DE.UTF-8",
+                                                                    "POSIXLY_CORRECT=1"}}}),
     [](const auto& each) { return std::string(each.param.name); });
 
 TEST(Program, LeavesStandardInputUnread) {
@@ -63,7 +64,7 @@ TEST(Program, LeavesStandardInputUnread) {
   ASSERT_EQ(pipe(in), 0);
   ASSERT_EQ(write(in[1], "12345", 5), 5);
   close(in[1]);
-  const auto o = run({{}, [&] { dup2(in[0], STDIN_FILENO); }, {}, false});
+  const auto o = run({.prepare = [&] { dup2(in[0], STDIN_FILENO); }});
   checklisting(o.out);
   char left[8];
   EXPECT_EQ(read(in[0], left, sizeof left), 5);
@@ -84,19 +85,16 @@ class BrokenPipe : public testing::TestWithParam<inheritance> {};
 
 TEST_P(BrokenPipe, EndsBySignalWithNothingOnStderr) {
   const auto setup = GetParam().setup;
-  const auto o = run({{},
-                      [setup] {
-                        int p[2];
-                        if (pipe(p) != 0) {
-                          _exit(126);
-                        }
-                        close(p[0]);
-                        dup2(p[1], STDOUT_FILENO);
-                        close(p[1]);
-                        setup();
-                      },
-                      {},
-                      false});
+  const auto o = run({.prepare = [setup] {
+    int p[2];
+    if (pipe(p) != 0) {
+      _exit(126);
+    }
+    close(p[0]);
+    dup2(p[1], STDOUT_FILENO);
+    close(p[1]);
+    setup();
+  }});
   EXPECT_TRUE(WIFSIGNALED(o.status) && WTERMSIG(o.status) == SIGPIPE) << "wait status " << o.status;
   EXPECT_EQ(o.err, "");
 }
@@ -128,7 +126,7 @@ class WriteError : public testing::TestWithParam<failure> {};
 
 TEST_P(WriteError, IsReportedOnceAndEndsWithStatusOne) {
   const auto& f = GetParam();
-  const auto o = run({{}, f.stdoutsetup, {}, false});
+  const auto o = run({.prepare = f.stdoutsetup});
   EXPECT_TRUE(exitedwith(o, 1)) << "wait status " << o.status;
   EXPECT_EQ(o.err, "randblocks: write error: " + f.message + "\n");
 }
@@ -176,7 +174,7 @@ TEST(Program, WaitsForRoomOnAFullNonBlockingStdout) {
     }
   });
   const int writeend = p[1];
-  const auto o = run({{}, [writeend] { dup2(writeend, STDOUT_FILENO); }, {}, false});
+  const auto o = run({.prepare = [writeend] { dup2(writeend, STDOUT_FILENO); }});
   close(p[1]);
   reader.join();
   close(p[0]);
@@ -218,7 +216,7 @@ TEST(Program, TimedOutWriteOnABlockingStdoutEndsTheOutput) {
     }
   });
   const int writeend = s[1];
-  const auto o = run({{}, [writeend] { dup2(writeend, STDOUT_FILENO); }, {}, false});
+  const auto o = run({.prepare = [writeend] { dup2(writeend, STDOUT_FILENO); }});
   ended.set_value();
   close(s[1]);
   reader.join();
@@ -237,15 +235,12 @@ TEST(Program, FileSizeLimitKeepsWhatWasWrittenAndReportsTheRest) {
   ASSERT_GE(file, 0);
   unlink(name);
   constexpr rlim_t limit = 64;
-  const auto o = run({{},
-                      [file] {
-                        dup2(file, STDOUT_FILENO);
-                        signal(SIGXFSZ, SIG_IGN);
-                        const rlimit small{limit, limit};
-                        setrlimit(RLIMIT_FSIZE, &small);
-                      },
-                      {},
-                      false});
+  const auto o = run({.prepare = [file] {
+    dup2(file, STDOUT_FILENO);
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &small);
+  }});
   std::string kept(256, '\0');
   const ssize_t size = pread(file, kept.data(), kept.size(), 0);
   close(file);

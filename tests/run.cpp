@@ -41,7 +41,7 @@ std::vector<long> numbers(const std::string& list) {
 outcome run(const launch& how) {
   std::vector<std::string> argv{RANDBLOCKS};
   argv.insert(argv.end(), how.args.begin(), how.args.end());
-  std::vector<std::string> envp = how.environment;
+  std::vector<std::string> envp = how.environment.value_or(std::vector<std::string>{});
   auto argp = pointers(argv);
   auto envpp = pointers(envp);
 
@@ -60,7 +60,7 @@ outcome run(const launch& how) {
     if (how.prepare) {
       how.prepare();
     }
-    execve(RANDBLOCKS, argp.data(), how.ownenvironment ? envpp.data() : environ);
+    execve(RANDBLOCKS, argp.data(), how.environment ? envpp.data() : environ);
     _exit(127);
   }
   close(out[1]);

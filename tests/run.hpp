@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,13 +16,12 @@ struct outcome {
 };
 
 struct launch {
-  std::vector<std::string> args;
+  std::vector<std::string> args{};
   // Runs in the child just before exec: rearranges descriptors, signals or
   // limits. Replacing descriptor 1 leaves out empty.
-  std::function<void()> prepare;
+  std::function<void()> prepare{};
   // When set, the child's whole environment; otherwise the test's own.
-  std::vector<std::string> environment;
-  bool ownenvironment = false;
+  std::optional<std::vector<std::string>> environment{};
 };
 
 outcome run(const launch& how = {});
