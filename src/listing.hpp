@@ -1,6 +1,9 @@
 // The block listing: the table again, cut into labelled lines.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -12,26 +15,27 @@ inline constexpr std::string_view hhead = "Lr@";
 inline constexpr std::string_view htail = "@";
 inline constexpr std::string_view xlabel = "X";
 
-// One line of the listing: block number txn (0 for the X line), its header
-// length hlen, and the run of count table entries from index pos.
+// One line of the listing: its header (valid while the line is visited) and
+// the run of count table entries from index pos.
 struct block {
-  std::int64_t txn;
-  std::int64_t hlen;
+  std::string_view header;
   std::int64_t pos;
   std::int64_t count;
 };
 
-inline constexpr std::int64_t decimaldigits(std::int64_t v) {
-  std::int64_t digits = 1;
-  for (; v >= 10; v /= 10) {
-    ++digits;
-  }
-  return digits;
+// Room for hhead, the widest block number and htail.
+using headerbuffer = std::array<char, 32>;
+
+inline std::string_view compose(headerbuffer& buffer, std::string_view label) {
+  char* at = std::copy(hhead.begin(), hhead.end(), buffer.begin());
+  at = std::copy(label.begin(), label.end(), at);
+  at = std::copy(htail.begin(), htail.end(), at);
+  return {buffer.data(), static_cast<std::size_t>(at - buffer.data())};
 }
 
 // Calls visit(block) for each line of the listing of a table of dsize
-// entries, in order, the X line last. It only reckons, so that every table
-// size can be checked cheaply without writing anything.
+// entries, in order, the X line last. It writes nothing itself, so that any
+// table size can be checked without output.
 //
 // The stop test looks at the block just written, not at the next header:
 // once fewer values are left than that block held, they go to the X line.
@@ -39,25 +43,28 @@ inline constexpr std::int64_t decimaldigits(std::int64_t v) {
 // a value, still ends within the table.
 template <class Visit>
 void cut(std::int64_t dsize, Visit&& visit) {
-  const auto fixed = static_cast<std::int64_t>(hhead.size() + htail.size());
+  headerbuffer buffer;
+  std::array<char, 20> digits;
   std::int64_t txn = 1;
   std::int64_t pos = 0;
   while (pos < dsize) {
-    const std::int64_t hlen = fixed + decimaldigits(txn);
+    const char* const last = std::to_chars(digits.begin(), digits.end(), txn).ptr;
+    const std::string_view header =
+        compose(buffer, {digits.data(), static_cast<std::size_t>(last - digits.data())});
+    const std::int64_t hlen = std::ssize(header);
     const std::int64_t room = bsize - hlen;
     if (room <= 0) {
       break;
     }
-    const std::int64_t count = room < dsize - pos ? room : dsize - pos;
-    visit(block{txn, hlen, pos, count});
+    const std::int64_t count = std::min(room, dsize - pos);
+    visit(block{header, pos, count});
     pos += count;
     if (pos + room > dsize) {
       break;
     }
     ++txn;
   }
-  const auto xlen = fixed + static_cast<std::int64_t>(xlabel.size());
-  visit(block{0, xlen, pos, dsize - pos});
+  visit(block{compose(buffer, xlabel), pos, dsize - pos});
 }
 
 // Writes datum as the numbered block lines and the X line.

@@ -10,9 +10,16 @@
 
 namespace {
 
-std::vector<block> layout(std::int64_t dsize) {
-  std::vector<block> lines;
-  cut(dsize, [&](const block& b) { lines.push_back(b); });
+// A block as recorded: the header copied out, since cut reuses its buffer.
+struct line {
+  std::string header;
+  std::int64_t pos;
+  std::int64_t count;
+};
+
+std::vector<line> layout(std::int64_t dsize) {
+  std::vector<line> lines;
+  cut(dsize, [&](const block& b) { lines.push_back({std::string(b.header), b.pos, b.count}); });
   return lines;
 }
 
@@ -46,6 +53,19 @@ TEST(Listing, EmptyTableGivesOnlyAnEmptyXLine) {
   EXPECT_EQ(bytesof([&] { level3(none); }), "Lr@X@[]\n");
 }
 
+// Across the whole range the block number grows to five digits; each header
+// is the number in plain decimal, and each extra digit costs the block a value.
+TEST(Listing, HeadersNumberTheBlocksAndTakeTheirShareOfTheBudget) {
+  const auto lines = layout(111105);
+  ASSERT_EQ(lines.size(), 100000u);
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    const std::string number = std::to_string(i + 1);
+    ASSERT_EQ(lines[i].header, "Lr@" + number + "@");
+    ASSERT_EQ(lines[i].count, static_cast<std::int64_t>(6 - number.size())) << lines[i].header;
+  }
+  EXPECT_EQ(lines.back().header, "Lr@X@");
+}
+
 // How a listing ends: the numbered blocks it has, and the run on its X line.
 struct ending {
   std::int64_t dsize;
@@ -62,13 +82,13 @@ TEST_P(ListingEnd, StopsWhereTheLastBlockSizeNoLongerFitsAndStaysInTheTable) {
   const auto& e = GetParam();
   const auto lines = layout(e.dsize);
   ASSERT_EQ(static_cast<std::int64_t>(lines.size()), e.blocks + 1);
-  EXPECT_EQ(lines.back().txn, 0);
+  EXPECT_EQ(lines.back().header, "Lr@X@");
   EXPECT_EQ(lines.back().pos, e.xpos);
   EXPECT_EQ(lines.back().count, e.xcount);
   std::int64_t next = 0;
   for (const auto& b : lines) {
-    ASSERT_EQ(b.pos, next) << "block " << b.txn;
-    ASSERT_GE(b.count, 0) << "block " << b.txn;
+    ASSERT_EQ(b.pos, next) << b.header;
+    ASSERT_GE(b.count, 0) << b.header;
     next = b.pos + b.count;
   }
   EXPECT_EQ(next, e.dsize);
@@ -115,8 +135,8 @@ TEST(Listing, SizesInRangeCoverTheTableAndEndWithAShorterXLine) {
     bool sound = true;
     cut(dsize, [&](const block& b) {
       sound = sound && b.pos == next;
-      if (b.txn != 0) {
-        sound = sound && b.count == bsize - b.hlen && b.count >= 1;
+      if (b.header != "Lr@X@") {
+        sound = sound && b.count == bsize - std::ssize(b.header) && b.count >= 1;
         lastcount = b.count;
       } else {
         sound = sound && b.pos + b.count == dsize && b.count < lastcount;
