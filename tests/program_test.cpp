@@ -3,13 +3,18 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <future>
 #include <thread>
 
@@ -251,6 +256,31 @@ TEST(Program, FileSizeLimitKeepsWhatWasWrittenAndReportsTheRest) {
   kept.resize(limit);
   EXPECT_EQ(kept.find_first_not_of("0123456789 ", 1), std::string::npos) << kept;
   EXPECT_EQ(kept[0], '[');
+}
+
+}  // namespace
+
+namespace {
+
+// A sandbox that refuses getrandom, as old kernels and strict seccomp
+// profiles do: better no table at all than a table that is not random.
+TEST(Program, RefusedRandomBytesEndTheRunBeforeAnyOutput) {
+  const auto o = run({.prepare = [] {
+    sock_filter refusegetrandom[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_getrandom, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{sizeof refusegetrandom / sizeof refusegetrandom[0], refusegetrandom};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+      _exit(126);
+    }
+  }});
+  EXPECT_TRUE(exitedwith(o, 1)) << "wait status " << o.status;
+  EXPECT_EQ(o.err, "randblocks: cannot get random bytes: Function not implemented\n");
+  EXPECT_EQ(o.out, "");
 }
 
 }  // namespace
