@@ -22,6 +22,8 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 bool exitedwith(const outcome& o, int code) {
   return WIFEXITED(o.status) && WEXITSTATUS(o.status) == code;
 }
@@ -148,12 +150,6 @@ INSTANTIATE_TEST_SUITE_P(Kinds, WriteError,
                                                  "Bad file descriptor"}),
                          [](const auto& each) { return std::string(each.param.name); });
 
-}  // namespace
-
-namespace {
-
-using namespace std::chrono_literals;
-
 // A reader that is slow to start: the program finds its non-blocking stdout
 // full and must wait for room, by poll, not by spinning on EAGAIN.
 TEST(Program, WaitsForRoomOnAFullNonBlockingStdout) {
@@ -257,10 +253,6 @@ TEST(Program, FileSizeLimitKeepsWhatWasWrittenAndReportsTheRest) {
   EXPECT_EQ(kept.find_first_not_of("0123456789 ", 1), std::string::npos) << kept;
   EXPECT_EQ(kept[0], '[');
 }
-
-}  // namespace
-
-namespace {
 
 // A sandbox that refuses getrandom, as old kernels and strict seccomp
 // profiles do: better no table at all than a table that is not random.
