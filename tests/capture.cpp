@@ -1,23 +1,34 @@
 #include "capture.hpp"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <stdexcept>
+#include <thread>
+
+namespace {
+
+// Runs body with fd as standard output, which it closes afterwards.
+void asstdout(int fd, const std::function<void()>& body) {
+  std::fflush(stdout);
+  const int saved = dup(STDOUT_FILENO);
+  dup2(fd, STDOUT_FILENO);
+  close(fd);
+  body();
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+}
+
+}  // namespace
 
 std::vector<std::string> writesof(const std::function<void()>& body) {
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) != 0) {
     throw std::runtime_error("socketpair failed");
   }
-  std::fflush(stdout);
-  const int saved = dup(STDOUT_FILENO);
-  dup2(ends[1], STDOUT_FILENO);
-  close(ends[1]);
-  body();
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
+  asstdout(ends[1], body);
 
   std::vector<std::string> writes;
   std::string record(1 << 20, '\0');
@@ -37,5 +48,28 @@ std::string bytesof(const std::function<void()>& body) {
   for (const auto& w : writesof(body)) {
     all += w;
   }
+  return all;
+}
+
+std::string streamof(const std::function<void()>& body, bool nonblocking) {
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) {
+    throw std::runtime_error("socketpair failed");
+  }
+  if (nonblocking && fcntl(ends[1], F_SETFL, O_NONBLOCK) != 0) {
+    throw std::runtime_error("cannot make the socket non-blocking");
+  }
+  std::string all;
+  std::thread reader([&all, in = ends[0]] {
+    char chunk[65536];
+    for (ssize_t got; (got = read(in, chunk, sizeof chunk)) > 0;) {
+      all.append(chunk, static_cast<std::size_t>(got));
+    }
+  });
+  // Once body is done and descriptor 1 is restored, the writing end is
+  // closed and the reader sees the end of the stream.
+  asstdout(ends[1], body);
+  reader.join();
+  close(ends[0]);
   return all;
 }

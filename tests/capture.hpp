@@ -1,5 +1,4 @@
-// Test help: what the code under test writes to standard output, one string
-// per write request.
+// Test help: what the code under test writes to standard output.
 #pragma once
 
 #include <functional>
@@ -14,3 +13,10 @@ std::vector<std::string> writesof(const std::function<void()>& body);
 
 // The same output as one string, for when only the bytes matter.
 std::string bytesof(const std::function<void()>& body);
+
+// Runs body with standard output a stream socket that a reader thread drains
+// as it goes, and returns every byte that arrived. A record socket cannot
+// carry texts of megabytes; a stream can. With nonblocking, descriptor 1 is
+// put in non-blocking mode, so a text larger than the socket's buffer is
+// taken in parts, each ended by EAGAIN.
+std::string streamof(const std::function<void()>& body, bool nonblocking = false);

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -13,17 +15,30 @@ TEST(Draw, BoundOfOneAlwaysGivesZero) {
   }
 }
 
-// Chi-square over 104 cells at a threshold of about p = 1e-6 (Wilson-Hilferty
-// for 103 degrees of freedom), so a sound generator fails once in a million
-// runs while a skew of a few percent in any cell fails every time.
-TEST(Draw, ValuesBelow104AreUniform) {
-  constexpr int cells = 104;
+// A bound and the chi-square value that a sound generator exceeds with a
+// probability of about 1e-6 over bound cells (bound - 1 degrees of freedom):
+// exact for one and two, Wilson-Hilferty for 103.
+struct uniformcase {
+  std::int64_t bound;
+  double threshold;
+};
+
+void PrintTo(const uniformcase& c, std::ostream* os) { *os << "bound " << c.bound; }
+
+class Uniform : public testing::TestWithParam<uniformcase> {};
+
+// A sound generator fails once in a million runs, while a skew of a few
+// percent in any cell fails every time. A power of two is rejection-free, so
+// it shows what the raw words hold: were part of the random pool left
+// unfilled, its zero words would all come out as 0.
+TEST_P(Uniform, EveryValueBelowTheBoundIsEquallyLikely) {
+  const auto [bound, threshold] = GetParam();
   constexpr int percell = 10000;
-  std::array<std::int64_t, cells> seen{};
-  for (int i = 0; i < cells * percell; ++i) {
-    const std::int64_t v = draw(cells);
+  std::vector<std::int64_t> seen(static_cast<std::size_t>(bound));
+  for (std::int64_t i = 0; i < bound * percell; ++i) {
+    const std::int64_t v = draw(bound);
     ASSERT_GE(v, 0);
-    ASSERT_LT(v, cells);
+    ASSERT_LT(v, bound);
     ++seen[static_cast<std::size_t>(v)];
   }
   double chi2 = 0;
@@ -31,8 +46,15 @@ TEST(Draw, ValuesBelow104AreUniform) {
     const auto d = static_cast<double>(n - percell);
     chi2 += d * d / percell;
   }
-  EXPECT_LT(chi2, 186.4);
+  EXPECT_LT(chi2, threshold);
 }
+
+INSTANTIATE_TEST_SUITE_P(Bounds, Uniform,
+                         testing::Values(uniformcase{2, 23.93}, uniformcase{3, 27.63},
+                                         uniformcase{104, 186.4}),
+                         [](const auto& each) {
+                           return "below" + std::to_string(each.param.bound);
+                         });
 
 // With a bound of 3 * 2^61, taking a 64-bit word modulo the bound would put
 // three words on each value below 2^62 and two on the rest: three quarters of
@@ -50,6 +72,24 @@ TEST(Draw, LargeBoundShowsNoModuloBias) {
   }
   // Two thirds, give or take seven standard deviations (about 0.0105).
   EXPECT_NEAR(static_cast<double>(below) / draws, 2.0 / 3.0, 0.0105);
+}
+
+// At the same bound the draw is floor(3w / 8) of a 64-bit word w, so eight
+// classes of w share three residues modulo 3. Without the rejection step, or
+// with one that gives up after a single retry or rejects against the wrong
+// threshold, the residues come out as a quarter or five sixteenths instead of
+// a third each, although the split at 2^62 may look right.
+TEST(Draw, LargeBoundGivesEachResidueModuloThreeAThird) {
+  constexpr std::int64_t bound = std::int64_t{3} << 61;
+  constexpr int draws = 100000;
+  std::array<int, 3> residues{};
+  for (int i = 0; i < draws; ++i) {
+    ++residues[static_cast<std::size_t>(draw(bound) % 3)];
+  }
+  for (const int n : residues) {
+    // A third, give or take seven standard deviations (about 0.0105).
+    EXPECT_NEAR(static_cast<double>(n) / draws, 1.0 / 3.0, 0.0105);
+  }
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "capture.hpp"
@@ -51,6 +53,65 @@ TEST(ListLine, ManyWidestValuesStillGoOutInOneRequest) {
   const auto writes = writesof([&] { level0(data); });
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_EQ(writes[0], expected);
+}
+
+// The text form of data, built independently of level0, for runs too long to
+// spell out.
+std::string listtext(const std::vector<std::int64_t>& data) {
+  std::string text = "[";
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (i != 0) {
+      text += ' ';
+    }
+    text += std::to_string(data[i]);
+  }
+  return text + "]\n";
+}
+
+// 200,000 values of 19 or 20 digits each, every one distinct, so a byte lost,
+// repeated or moved shows: about 4 MB, far more than a socket's buffer.
+std::vector<std::int64_t> widerun() {
+  std::vector<std::int64_t> data(200000);
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    const auto k = static_cast<std::int64_t>(i);
+    data[i] = i % 2 == 0 ? lowest + k : highest - k;
+  }
+  return data;
+}
+
+// Compares texts of megabytes, naming the first byte that differs rather
+// than printing both.
+testing::AssertionResult sametext(const std::string& out, const std::string& expected) {
+  const auto [o, e] = std::mismatch(out.begin(), out.end(), expected.begin(), expected.end());
+  if (o == out.end() && e == expected.end()) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << out.size() << " bytes instead of " << expected.size()
+                                     << ", first differing at byte " << (o - out.begin());
+}
+
+// The program's first line is its longest, so the line buffer never has to
+// grow there; a longer line after a short one must still be formed whole, not
+// past the end of a buffer sized for the short one. The long line is megabytes
+// long so that overrunning the buffer leaves the heap and crashes even
+// without a sanitizer.
+TEST(ListLine, LongerLineAfterAShorterOneIsWhole) {
+  const std::vector<std::int64_t> one{7};
+  const auto many = widerun();
+  const auto out = streamof([&] {
+    level0(one);
+    level0(many);
+  });
+  EXPECT_TRUE(sametext(out, "[7]\n" + listtext(many)));
+}
+
+// A non-blocking socket takes only what fits in its buffer and then says
+// EAGAIN, so this text goes out in many parts: each rest must follow, every
+// byte once and in order.
+TEST(WriteLoop, FinishesATextThatTheSystemTakesInParts) {
+  const auto many = widerun();
+  const auto out = streamof([&] { level0(many); }, true);
+  EXPECT_TRUE(sametext(out, listtext(many)));
 }
 
 TEST(HeaderWrite, IsItsOwnRequestAndMeetsTheListWithNothingBetween) {

@@ -11,12 +11,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <fstream>
 #include <future>
+#include <iterator>
+#include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "run.hpp"
 
@@ -37,6 +43,30 @@ TEST(Program, WritesTheTableThenTheSameValuesInBlocks) {
 
 TEST(Program, TwoRunsDrawDifferentTables) {
   EXPECT_NE(checklisting(run().out), checklisting(run().out));
+}
+
+// Each run draws all 104 entries afresh, over the whole range: across 25 runs
+// 0 and 103 both turn up, and no position keeps one value throughout. By
+// chance alone either value would be missing once in 10^10 tries, and a
+// position would keep its value with odds of 104^-23.
+TEST(Program, DrawsEveryEntryOverTheWholeRange) {
+  constexpr int runs = 25;
+  std::vector<std::vector<long>> tables;
+  for (int i = 0; i < runs; ++i) {
+    tables.push_back(checklisting(run().out));
+    ASSERT_EQ(tables.back().size(), 104u);
+  }
+  std::set<long> values;
+  for (const auto& t : tables) {
+    values.insert(t.begin(), t.end());
+  }
+  EXPECT_TRUE(values.count(0) == 1 && values.count(103) == 1)
+      << "lowest " << *values.begin() << ", highest " << *values.rbegin();
+  for (std::size_t i = 0; i < 104; ++i) {
+    const bool kept = std::all_of(tables.begin(), tables.end(),
+                                  [&](const auto& t) { return t[i] == tables[0][i]; });
+    EXPECT_FALSE(kept) << "position " << i << " holds " << tables[0][i] << " in every run";
+  }
 }
 
 // Whatever a caller passes or leaves around, the program reads none of it.
@@ -228,6 +258,80 @@ TEST(Program, TimedOutWriteOnABlockingStdoutEndsTheOutput) {
   EXPECT_EQ(arrived, std::string(filled, '#'));
 }
 
+// Waits, a few seconds at most, until child has become the program and
+// sleeps, which it does only when blocked on its standard output.
+bool blockedinwrite(pid_t child) {
+  const std::string proc = "/proc/" + std::to_string(child);
+  for (int i = 0; i < 500; ++i) {
+    std::ifstream cmdline(proc + "/cmdline");
+    std::string arg;
+    bool isprogram = false;
+    while (std::getline(cmdline, arg, '\0')) {
+      isprogram = isprogram || arg == RANDBLOCKS;
+    }
+    std::ifstream statfile(proc + "/stat");
+    const std::string stat(std::istreambuf_iterator<char>(statfile), {});
+    const auto name = stat.rfind(')');
+    if (isprogram && name != std::string::npos && stat.compare(name, 4, ") S ") == 0) {
+      return true;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+// On a socket with a send timeout, a write that blocks and is then stopped
+// and continued fails with EINTR, having taken nothing. It must be made
+// again, not taken for an error: the program's first write blocks on the
+// full socket, is interrupted there, and once the socket is drained the
+// listing must arrive whole.
+TEST(Program, InterruptedWriteIsMadeAgain) {
+  int s[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, s), 0);
+  const timeval timeout{5, 0};
+  ASSERT_EQ(setsockopt(s[1], SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout), 0);
+  const std::string filler(512, '#');
+  std::size_t filled = 0;
+  for (ssize_t took; (took = send(s[1], filler.data(), filler.size(), MSG_DONTWAIT)) > 0;) {
+    filled += static_cast<std::size_t>(took);
+  }
+
+  std::promise<void> interrupted;
+  std::string arrived;
+  std::thread reader([&, done = interrupted.get_future()] {
+    done.wait();
+    char chunk[4096];
+    for (ssize_t got; (got = read(s[0], chunk, sizeof chunk)) > 0;) {
+      arrived.append(chunk, static_cast<std::size_t>(got));
+    }
+  });
+  const int writeend = s[1];
+  bool blocked = false;
+  int stopped = 0;
+  const auto o = run({.prepare = [writeend] { dup2(writeend, STDOUT_FILENO); },
+                      .meanwhile =
+                          [&](pid_t child) {
+                            // The child has its own copy; with this one gone, the
+                            // reader sees the end of the stream when the child ends.
+                            close(writeend);
+                            blocked = blockedinwrite(child);
+                            kill(child, SIGSTOP);
+                            waitpid(child, &stopped, WUNTRACED);
+                            kill(child, SIGCONT);
+                            interrupted.set_value();
+                          }});
+  reader.join();
+  close(s[0]);
+
+  ASSERT_TRUE(blocked) << "the program was never seen blocked in its first write";
+  EXPECT_TRUE(WIFSTOPPED(stopped)) << "wait status " << stopped;
+  EXPECT_TRUE(exitedwith(o, 0)) << "wait status " << o.status;
+  EXPECT_EQ(o.err, "");
+  ASSERT_GE(arrived.size(), filled);
+  EXPECT_EQ(arrived.substr(0, filled), std::string(filled, '#'));
+  checklisting(arrived.substr(filled));
+}
+
 // Under a file size limit the first line goes out in part; what was taken
 // stays, the rest is reported, and the file ends where the limit is.
 TEST(Program, FileSizeLimitKeepsWhatWasWrittenAndReportsTheRest) {
@@ -254,25 +358,57 @@ TEST(Program, FileSizeLimitKeepsWhatWasWrittenAndReportsTheRest) {
   EXPECT_EQ(kept[0], '[');
 }
 
-// A sandbox that refuses getrandom, as old kernels and strict seccomp
-// profiles do: better no table at all than a table that is not random.
-TEST(Program, RefusedRandomBytesEndTheRunBeforeAnyOutput) {
-  const auto o = run({.prepare = [] {
-    sock_filter refusegetrandom[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_getrandom, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    const sock_fprog program{sizeof refusegetrandom / sizeof refusegetrandom[0], refusegetrandom};
-    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
-      _exit(126);
-    }
-  }});
+// A sandbox whose one rule makes a system call (on one descriptor, where fd
+// is not negative) fail with err, or return 0 as if it did nothing where err
+// is 0: what old kernels, strict seccomp profiles and odd devices do.
+struct refusal {
+  const char* name;
+  long nr;
+  int fd;
+  int err;
+  std::string message;
+};
+
+void PrintTo(const refusal& c, std::ostream* os) { *os << c.name; }
+
+void sandbox(const refusal& r) {
+  // Past the descriptor test, if any, to the last rule.
+  const __u8 toallow = r.fd >= 0 ? 3 : 1;
+  std::vector<sock_filter> rules{
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(r.nr), 0, toallow)};
+  if (r.fd >= 0) {
+    // The low half of the first argument, on these little-endian systems.
+    rules.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args)));
+    rules.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(r.fd), 0, 1));
+  }
+  rules.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<__u32>(r.err)));
+  rules.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  const sock_fprog program{static_cast<unsigned short>(rules.size()), rules.data()};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+      prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+    _exit(126);
+  }
+}
+
+class Sandboxed : public testing::TestWithParam<refusal> {};
+
+// Better no table than one that is not random, and better a report than a
+// loop on a write that takes nothing: status 1, one line, no listing.
+TEST_P(Sandboxed, EndsWithOneLineAndNoOutput) {
+  const auto& r = GetParam();
+  const auto o = run({.prepare = [&r] { sandbox(r); }});
   EXPECT_TRUE(exitedwith(o, 1)) << "wait status " << o.status;
-  EXPECT_EQ(o.err, "randblocks: cannot get random bytes: Function not implemented\n");
+  EXPECT_EQ(o.err, "randblocks: " + r.message + "\n");
   EXPECT_EQ(o.out, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, Sandboxed,
+    testing::Values(refusal{"getrandom", SYS_getrandom, -1, ENOSYS,
+                            "cannot get random bytes: Function not implemented"},
+                    refusal{"writetakesnothing", SYS_write, STDOUT_FILENO, 0,
+                            "write error: no bytes written"}),
+    [](const auto& each) { return std::string(each.param.name); });
 
 }  // namespace

@@ -65,6 +65,9 @@ outcome run(const launch& how) {
   }
   close(out[1]);
   close(err[1]);
+  if (how.meanwhile) {
+    how.meanwhile(child);
+  }
   outcome o{};
   o.out = drain(out[0]);
   o.err = drain(err[0]);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <functional>
 #include <optional>
@@ -22,6 +23,9 @@ struct launch {
   std::function<void()> prepare{};
   // When set, the child's whole environment; otherwise the test's own.
   std::optional<std::vector<std::string>> environment{};
+  // Runs in the test once the child is started, before its output is read
+  // and its end awaited: to stop it, signal it or watch it.
+  std::function<void(pid_t)> meanwhile{};
 };
 
 outcome run(const launch& how = {});
