@@ -16,6 +16,9 @@
 #include <cstdlib>
 #include <vector>
 
+// glibc declares it, macOS's C library does not.
+extern char** environ;  // NOLINT(readability-redundant-declaration)
+
 namespace {
 
 double median(std::vector<double> v) {

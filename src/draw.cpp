@@ -1,33 +1,67 @@
 #include "draw.hpp"
 
-#include <sys/random.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstddef>
+
+// The build says which generator this system has. getrandom lives in
+// <sys/random.h>, and so does getentropy on macOS, which declares it only
+// after the headers that define its types and availability; elsewhere
+// getentropy is in <unistd.h>.
+#if defined(HAVE_GETENTROPY_SYS_RANDOM)
+#include <Availability.h>
+#include <sys/types.h>
+#endif
+#if defined(HAVE_GETRANDOM) || defined(HAVE_GETENTROPY_SYS_RANDOM)
+#include <sys/random.h>
+#endif
 
 #include "output.hpp"
 
 namespace {
 
-// One getrandom call fills enough words for a whole table, so a run asks the
-// kernel once.
+// One fill gives enough words for a whole table, so a run asks the system
+// once (or, through getentropy, four times).
 std::array<std::uint64_t, 128> pool;
 std::size_t used = pool.size();
 
+// Fills the pool from the system's generator, or ends the run: without it
+// there is no honest table to show.
+void fillpool() {
+  auto* at = reinterpret_cast<unsigned char*>(pool.data());
+  std::size_t left = sizeof pool;
+#if defined(HAVE_GETRANDOM)
+  // getrandom may come back short or interrupted; it is asked again for the
+  // rest.
+  while (left > 0) {
+    const ssize_t got = getrandom(at, left, 0);
+    if (got > 0) {
+      at += got;
+      left -= static_cast<std::size_t>(got);
+    } else if (got == -1 && errno != EINTR) {
+      fail("cannot get random bytes", errno);
+    }
+  }
+#else
+  // getentropy gives all it is asked or nothing, at most 256 bytes a call.
+  constexpr std::size_t most = 256;
+  while (left > 0) {
+    const std::size_t part = std::min(left, most);
+    if (getentropy(at, part) != 0) {
+      fail("cannot get random bytes", errno);
+    }
+    at += part;
+    left -= part;
+  }
+#endif
+}
+
 std::uint64_t word() {
   if (used == pool.size()) {
-    auto* at = reinterpret_cast<unsigned char*>(pool.data());
-    std::size_t left = sizeof pool;
-    while (left > 0) {
-      const ssize_t got = getrandom(at, left, 0);
-      if (got > 0) {
-        at += got;
-        left -= static_cast<std::size_t>(got);
-      } else if (got == -1 && errno != EINTR) {
-        // Without the kernel's generator there is no honest table to show.
-        fail("cannot get random bytes", errno);
-      }
-    }
+    fillpool();
     used = 0;
   }
   return pool[used++];
@@ -35,20 +69,37 @@ std::uint64_t word() {
 
 }  // namespace
 
+product128 multiply(std::uint64_t a, std::uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+  __extension__ using wide = unsigned __int128;
+  const wide product = static_cast<wide>(a) * b;
+  return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
+#else
+  // Without a 128-bit type (32-bit targets), long multiplication on 32-bit
+  // halves: the four partial products, with the carries of the middle column
+  // gathered in mid before they reach the high word.
+  constexpr std::uint64_t half = 0xffffffff;
+  const std::uint64_t lowlow = (a & half) * (b & half);
+  const std::uint64_t lowhigh = (a & half) * (b >> 32);
+  const std::uint64_t highlow = (a >> 32) * (b & half);
+  const std::uint64_t highhigh = (a >> 32) * (b >> 32);
+  const std::uint64_t mid = (lowlow >> 32) + (lowhigh & half) + (highlow & half);
+  return {highhigh + (lowhigh >> 32) + (highlow >> 32) + (mid >> 32),
+          (mid << 32) | (lowlow & half)};
+#endif
+}
+
 std::int64_t draw(std::int64_t n) {
   // Lemire's multiply-and-reject: the high half of word * n is the draw; the
   // few low halves below 2^64 mod n would favour some values, so they are
   // drawn again. No division unless a draw lands near that edge.
-  __extension__ using wide = unsigned __int128;
   const auto bound = static_cast<std::uint64_t>(n);
-  wide product = static_cast<wide>(word()) * bound;
-  auto low = static_cast<std::uint64_t>(product);
-  if (low < bound) {
+  product128 product = multiply(word(), bound);
+  if (product.low < bound) {
     const std::uint64_t reject = (0 - bound) % bound;
-    while (low < reject) {
-      product = static_cast<wide>(word()) * bound;
-      low = static_cast<std::uint64_t>(product);
+    while (product.low < reject) {
+      product = multiply(word(), bound);
     }
   }
-  return static_cast<std::int64_t>(product >> 64);
+  return static_cast<std::int64_t>(product.high);
 }

@@ -96,7 +96,9 @@ void level0(std::span<const std::int64_t> data) {
   constexpr std::size_t widest = 21;
   const std::size_t room = data.size() * widest + 3;
   if (linecapacity < room) {
-    linebuffer = std::make_unique_for_overwrite<char[]>(room);
+    // Left uninitialised, as every byte sent is written first; C++ libraries
+    // that lack make_unique_for_overwrite still have this.
+    linebuffer.reset(new char[room]);
     linecapacity = room;
   }
   char* const start = linebuffer.get();

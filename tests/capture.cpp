@@ -21,13 +21,29 @@ void asstdout(int fd, const std::function<void()>& body) {
   close(saved);
 }
 
+// A socket pair that keeps the bounds of each write: a record socket, or
+// where the system has none for local sockets (macOS), a datagram pair with
+// buffers raised so that one datagram holds a whole test's line and the
+// receiver holds all of a test's writes until they are read.
+void recordpair(int (&ends)[2]) {
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) == 0) {
+    return;
+  }
+  if (socketpair(AF_UNIX, SOCK_DGRAM, 0, ends) != 0) {
+    throw std::runtime_error("socketpair failed");
+  }
+  const int room = 1 << 20;
+  if (setsockopt(ends[1], SOL_SOCKET, SO_SNDBUF, &room, sizeof room) != 0 ||
+      setsockopt(ends[0], SOL_SOCKET, SO_RCVBUF, &room, sizeof room) != 0) {
+    throw std::runtime_error("cannot raise the socket buffers");
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> writesof(const std::function<void()>& body) {
   int ends[2];
-  if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) != 0) {
-    throw std::runtime_error("socketpair failed");
-  }
+  recordpair(ends);
   asstdout(ends[1], body);
 
   std::vector<std::string> writes;

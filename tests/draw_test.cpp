@@ -9,6 +9,34 @@
 
 namespace {
 
+// Products whose carries cross every column of the long multiplication that
+// a target without 128-bit integers uses: the draw is the high word.
+struct productcase {
+  std::uint64_t a;
+  std::uint64_t b;
+  std::uint64_t high;
+  std::uint64_t low;
+};
+
+TEST(Draw, MultiplyGivesTheFull128BitProduct) {
+  constexpr std::uint64_t all = ~std::uint64_t{0};
+  const productcase cases[] = {
+      {0, all, 0, 0},
+      {1, all, 0, all},
+      {all, all, all - 1, 1},
+      {std::uint64_t{1} << 32, std::uint64_t{1} << 32, 1, 0},
+      {0xffffffff, 0xffffffff, 0, 0xfffffffe00000001},
+      {all, 104, 103, all - 103},
+      {0x8000000000000000, std::uint64_t{3} << 61, 0x3000000000000000, 0},
+      {0x0123456789abcdef, 0xfedcba9876543210, 0x0121fa00ad77d742, 0x2236d88fe5618cf0},
+  };
+  for (const auto& c : cases) {
+    const product128 p = multiply(c.a, c.b);
+    EXPECT_EQ(p.high, c.high) << std::hex << c.a << " * " << c.b;
+    EXPECT_EQ(p.low, c.low) << std::hex << c.a << " * " << c.b;
+  }
+}
+
 TEST(Draw, BoundOfOneAlwaysGivesZero) {
   for (int i = 0; i < 1000; ++i) {
     ASSERT_EQ(draw(1), 0);

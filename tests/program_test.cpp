@@ -3,13 +3,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#if defined(HAVE_SECCOMP)
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -155,6 +158,7 @@ struct failure {
   const char* name;
   std::function<void()> stdoutsetup;
   std::string message;
+  bool linuxdevice = false;
 };
 
 void PrintTo(const failure& c, std::ostream* os) { *os << c.name; }
@@ -163,6 +167,11 @@ class WriteError : public testing::TestWithParam<failure> {};
 
 TEST_P(WriteError, IsReportedOnceAndEndsWithStatusOne) {
   const auto& f = GetParam();
+#if !defined(__linux__)
+  if (f.linuxdevice) {
+    GTEST_SKIP() << "needs /dev/full, a device that only Linux has";
+  }
+#endif
   const auto o = run({.prepare = f.stdoutsetup});
   EXPECT_TRUE(exitedwith(o, 1)) << "wait status " << o.status;
   EXPECT_EQ(o.err, "randblocks: write error: " + f.message + "\n");
@@ -175,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, WriteError,
                                                    dup2(full, STDOUT_FILENO);
                                                    close(full);
                                                  },
-                                                 "No space left on device"},
+                                                 "No space left on device", true},
                                          failure{"closedstdout", [] { close(STDOUT_FILENO); },
                                                  "Bad file descriptor"}),
                          [](const auto& each) { return std::string(each.param.name); });
@@ -185,7 +194,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, WriteError,
 TEST(Program, WaitsForRoomOnAFullNonBlockingStdout) {
   int p[2];
   ASSERT_EQ(pipe(p), 0);
+#if defined(F_SETPIPE_SZ)
+  // A small pipe keeps the filler small; elsewhere it fills as it is.
   ASSERT_GT(fcntl(p[1], F_SETPIPE_SZ, 4096), 0);
+#endif
   ASSERT_EQ(fcntl(p[1], F_SETFL, O_NONBLOCK), 0);
   const std::string filler(512, '#');
   std::size_t filled = 0;
@@ -258,6 +270,7 @@ TEST(Program, TimedOutWriteOnABlockingStdoutEndsTheOutput) {
   EXPECT_EQ(arrived, std::string(filled, '#'));
 }
 
+#if defined(__linux__)
 // Waits, a few seconds at most, until child has become the program and
 // sleeps, which it does only when blocked on its standard output.
 bool blockedinwrite(pid_t child) {
@@ -267,7 +280,7 @@ bool blockedinwrite(pid_t child) {
     std::string arg;
     bool isprogram = false;
     while (std::getline(cmdline, arg, '\0')) {
-      isprogram = isprogram || arg == RANDBLOCKS;
+      isprogram = isprogram || arg == program;
     }
     std::ifstream statfile(proc + "/stat");
     const std::string stat(std::istreambuf_iterator<char>(statfile), {});
@@ -279,6 +292,7 @@ bool blockedinwrite(pid_t child) {
   }
   return false;
 }
+#endif
 
 // On a socket with a send timeout, a write that blocks and is then stopped
 // and continued fails with EINTR, having taken nothing. It must be made
@@ -286,6 +300,9 @@ bool blockedinwrite(pid_t child) {
 // full socket, is interrupted there, and once the socket is drained the
 // listing must arrive whole.
 TEST(Program, InterruptedWriteIsMadeAgain) {
+#if !defined(__linux__)
+  GTEST_SKIP() << "needs /proc, which only Linux has, to see the program blocked in its write";
+#else
   int s[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, s), 0);
   const timeval timeout{5, 0};
@@ -330,10 +347,18 @@ TEST(Program, InterruptedWriteIsMadeAgain) {
   ASSERT_GE(arrived.size(), filled);
   EXPECT_EQ(arrived.substr(0, filled), std::string(filled, '#'));
   checklisting(arrived.substr(filled));
+#endif
 }
 
-// Under a file size limit the first line goes out in part; what was taken
-// stays, the rest is reported, and the file ends where the limit is.
+// Under a file size limit Linux takes the first line in part, up to the
+// limit; macOS refuses the whole request. Either way what was taken stays,
+// the rest is reported, and nothing is written past the limit.
+#if defined(__APPLE__)
+constexpr bool partialtolimit = false;
+#else
+constexpr bool partialtolimit = true;
+#endif
+
 TEST(Program, FileSizeLimitKeepsWhatWasWrittenAndReportsTheRest) {
   char name[] = "/tmp/randblocks-limit-XXXXXX";
   const int file = mkstemp(name);
@@ -352,6 +377,10 @@ TEST(Program, FileSizeLimitKeepsWhatWasWrittenAndReportsTheRest) {
 
   EXPECT_TRUE(exitedwith(o, 1)) << "wait status " << o.status;
   EXPECT_EQ(o.err, "randblocks: write error: File too large\n");
+  if (!partialtolimit) {
+    EXPECT_EQ(size, 0);
+    return;
+  }
   ASSERT_EQ(size, static_cast<ssize_t>(limit));
   kept.resize(limit);
   EXPECT_EQ(kept.find_first_not_of("0123456789 ", 1), std::string::npos) << kept;
@@ -371,6 +400,10 @@ struct refusal {
 
 void PrintTo(const refusal& c, std::ostream* os) { *os << c.name; }
 
+#if defined(HAVE_SECCOMP)
+constexpr long getrandomcall = SYS_getrandom;
+constexpr long writecall = SYS_write;
+
 void sandbox(const refusal& r) {
   // Past the descriptor test, if any, to the last rule.
   const __u8 toallow = r.fd >= 0 ? 3 : 1;
@@ -384,30 +417,41 @@ void sandbox(const refusal& r) {
   }
   rules.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<__u32>(r.err)));
   rules.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-  const sock_fprog program{static_cast<unsigned short>(rules.size()), rules.data()};
+  const sock_fprog filter{static_cast<unsigned short>(rules.size()), rules.data()};
   if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-      prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+      prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0) {
     _exit(126);
   }
 }
+#else
+constexpr long getrandomcall = -1;
+constexpr long writecall = -1;
+#endif
 
 class Sandboxed : public testing::TestWithParam<refusal> {};
 
 // Better no table than one that is not random, and better a report than a
 // loop on a write that takes nothing: status 1, one line, no listing.
 TEST_P(Sandboxed, EndsWithOneLineAndNoOutput) {
+#if !defined(HAVE_SECCOMP)
+  GTEST_SKIP() << "needs seccomp filters, which only Linux has";
+#else
+  if (emulated()) {
+    GTEST_SKIP() << "the emulator refuses to install a seccomp filter for the program it runs";
+  }
   const auto& r = GetParam();
   const auto o = run({.prepare = [&r] { sandbox(r); }});
   EXPECT_TRUE(exitedwith(o, 1)) << "wait status " << o.status;
   EXPECT_EQ(o.err, "randblocks: " + r.message + "\n");
   EXPECT_EQ(o.out, "");
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, Sandboxed,
-    testing::Values(refusal{"getrandom", SYS_getrandom, -1, ENOSYS,
+    testing::Values(refusal{"getrandom", getrandomcall, -1, ENOSYS,
                             "cannot get random bytes: Function not implemented"},
-                    refusal{"writetakesnothing", SYS_write, STDOUT_FILENO, 0,
+                    refusal{"writetakesnothing", writecall, STDOUT_FILENO, 0,
                             "write error: no bytes written"}),
     [](const auto& each) { return std::string(each.param.name); });
 

@@ -8,6 +8,8 @@
 #include <regex>
 #include <sstream>
 
+#include "launcher.hpp"
+
 namespace {
 
 std::string drain(int fd) {
@@ -38,8 +40,19 @@ std::vector<long> numbers(const std::string& list) {
 
 }  // namespace
 
+// glibc declares it, macOS's C library does not.
+extern char** environ;  // NOLINT(readability-redundant-declaration)
+
+const char* const program = programpath;
+
+bool emulated() { return emulator[0] != nullptr; }
+
 outcome run(const launch& how) {
-  std::vector<std::string> argv{RANDBLOCKS};
+  std::vector<std::string> argv;
+  for (const char* const* word = emulator; *word != nullptr; ++word) {
+    argv.emplace_back(*word);
+  }
+  argv.emplace_back(program);
   argv.insert(argv.end(), how.args.begin(), how.args.end());
   std::vector<std::string> envp = how.environment.value_or(std::vector<std::string>{});
   auto argp = pointers(argv);
@@ -60,7 +73,7 @@ outcome run(const launch& how) {
     if (how.prepare) {
       how.prepare();
     }
-    execve(RANDBLOCKS, argp.data(), how.environment ? envpp.data() : environ);
+    execve(argp[0], argp.data(), how.environment ? envpp.data() : environ);
     _exit(127);
   }
   close(out[1]);

@@ -28,6 +28,11 @@ struct launch {
   std::function<void(pid_t)> meanwhile{};
 };
 
+// The program's path, and whether it runs under an emulator (started as its
+// argument), as a program built for another processor does here.
+extern const char* const program;
+bool emulated();
+
 outcome run(const launch& how = {});
 
 // Checks that out is the program's whole 25-line output and returns the 104

@@ -1,0 +1,13 @@
+# macOS 11 and later, compiled and linked on Linux by zig's clang, which
+# brings macOS's headers and libc++ along. Included by a toolchain file that
+# names the processor; nothing here can run what it builds.
+set(CMAKE_SYSTEM_NAME Darwin)
+set(CMAKE_SYSTEM_VERSION 20.0)
+set(zig ${CMAKE_CURRENT_LIST_DIR}/zig)
+set(CMAKE_C_COMPILER ${zig}/${CMAKE_SYSTEM_PROCESSOR}-macos-cc)
+set(CMAKE_CXX_COMPILER ${zig}/${CMAKE_SYSTEM_PROCESSOR}-macos-c++)
+set(CMAKE_AR ${zig}/ar CACHE FILEPATH "")
+set(CMAKE_RANLIB ${zig}/ranlib CACHE FILEPATH "")
+# CMake asks for Apple's install_name_tool, which only fixes up libraries
+# on install; nothing built here is installed, so a stand-in does.
+set(CMAKE_INSTALL_NAME_TOOL /bin/true CACHE FILEPATH "")
