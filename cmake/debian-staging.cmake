@@ -1,7 +1,17 @@
-# Run by CPack on its staging tree before packing: gzip each manual page the
-# way Debian's policy asks (maximum compression, no name or time stamp).
-file(GLOB_RECURSE pages "${CPACK_TEMPORARY_DIRECTORY}/*.[1-9]")
-list(FILTER pages INCLUDE REGEX "/man/man[1-9]/[^/]+$")
-foreach(page IN LISTS pages)
-  execute_process(COMMAND gzip -9nf "${page}" COMMAND_ERROR_IS_FATAL ANY)
+# Run by CPack on its staging tree before packing, for the Debian package
+# alone: gzip each manual page and the changelog the way Debian's policy
+# asks (maximum compression, no name or time stamp), and add the lintian
+# overrides of a static build.
+if(NOT CPACK_GENERATOR STREQUAL "DEB")
+  return()
+endif()
+set(root "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
+file(GLOB_RECURSE pages "${root}/share/man/man[1-9]/*.[1-9]")
+foreach(doc IN LISTS pages ITEMS "${root}/share/doc/randblocks/changelog")
+  execute_process(COMMAND gzip -9nf "${doc}" COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
+if(CPACK_RANDBLOCKS_OVERRIDES)
+  file(MAKE_DIRECTORY "${root}/share/lintian/overrides")
+  file(COPY_FILE "${CPACK_RANDBLOCKS_OVERRIDES}" "${root}/share/lintian/overrides/randblocks"
+       ONLY_IF_DIFFERENT)
+endif()
