@@ -233,19 +233,30 @@ TEST(Program, WaitsForRoomOnAFullNonBlockingStdout) {
   EXPECT_LT(cpu, late / 3);
 }
 
-// EAGAIN from a blocking stdout (here a socket with a send timeout) is a
-// failure like any other: reported, and the end of the output, so a reader
-// that comes back later finds nothing more.
-TEST(Program, TimedOutWriteOnABlockingStdoutEndsTheOutput) {
-  int s[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, s), 0);
-  const timeval timeout{0, 50000};
-  ASSERT_EQ(setsockopt(s[1], SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout), 0);
+// Makes s a stream socket pair whose sending end s[1], to be the program's
+// standard output, has a send timeout and a buffer already full of '#', so
+// that the program's first write blocks. Returns how many bytes fill it, or
+// 0 where the socket cannot be made.
+std::size_t fullsocket(int (&s)[2], timeval timeout) {
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, s) != 0 ||
+      setsockopt(s[1], SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout) != 0) {
+    return 0;
+  }
   const std::string filler(512, '#');
   std::size_t filled = 0;
   for (ssize_t took; (took = send(s[1], filler.data(), filler.size(), MSG_DONTWAIT)) > 0;) {
     filled += static_cast<std::size_t>(took);
   }
+  return filled;
+}
+
+// EAGAIN from a blocking stdout (here a socket with a send timeout) is a
+// failure like any other: reported, and the end of the output, so a reader
+// that comes back later finds nothing more.
+TEST(Program, TimedOutWriteOnABlockingStdoutEndsTheOutput) {
+  int s[2];
+  const std::size_t filled = fullsocket(s, {0, 50000});
+  ASSERT_GT(filled, 0u);
 
   // The reader comes back once the program has ended or, should it still be
   // writing, well after its first write timed out.
@@ -253,17 +264,13 @@ TEST(Program, TimedOutWriteOnABlockingStdoutEndsTheOutput) {
   std::string arrived;
   std::thread reader([&, done = ended.get_future()] {
     done.wait_for(1s);
-    char chunk[4096];
-    for (ssize_t got; (got = read(s[0], chunk, sizeof chunk)) > 0;) {
-      arrived.append(chunk, static_cast<std::size_t>(got));
-    }
+    arrived = drain(s[0]);
   });
   const int writeend = s[1];
   const auto o = run({.prepare = [writeend] { dup2(writeend, STDOUT_FILENO); }});
   ended.set_value();
   close(s[1]);
   reader.join();
-  close(s[0]);
 
   EXPECT_TRUE(exitedwith(o, 1)) << "wait status " << o.status;
   EXPECT_EQ(o.err, "randblocks: write error: Resource temporarily unavailable\n");
@@ -304,23 +311,14 @@ TEST(Program, InterruptedWriteIsMadeAgain) {
   GTEST_SKIP() << "needs /proc, which only Linux has, to see the program blocked in its write";
 #else
   int s[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, s), 0);
-  const timeval timeout{5, 0};
-  ASSERT_EQ(setsockopt(s[1], SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout), 0);
-  const std::string filler(512, '#');
-  std::size_t filled = 0;
-  for (ssize_t took; (took = send(s[1], filler.data(), filler.size(), MSG_DONTWAIT)) > 0;) {
-    filled += static_cast<std::size_t>(took);
-  }
+  const std::size_t filled = fullsocket(s, {5, 0});
+  ASSERT_GT(filled, 0u);
 
   std::promise<void> interrupted;
   std::string arrived;
   std::thread reader([&, done = interrupted.get_future()] {
     done.wait();
-    char chunk[4096];
-    for (ssize_t got; (got = read(s[0], chunk, sizeof chunk)) > 0;) {
-      arrived.append(chunk, static_cast<std::size_t>(got));
-    }
+    arrived = drain(s[0]);
   });
   const int writeend = s[1];
   bool blocked = false;
@@ -338,7 +336,6 @@ TEST(Program, InterruptedWriteIsMadeAgain) {
                             interrupted.set_value();
                           }});
   reader.join();
-  close(s[0]);
 
   ASSERT_TRUE(blocked) << "the program was never seen blocked in its first write";
   EXPECT_TRUE(WIFSTOPPED(stopped)) << "wait status " << stopped;

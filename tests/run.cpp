@@ -12,17 +12,6 @@
 
 namespace {
 
-std::string drain(int fd) {
-  std::string all;
-  char chunk[4096];
-  ssize_t got;
-  while ((got = read(fd, chunk, sizeof chunk)) > 0) {
-    all.append(chunk, static_cast<std::size_t>(got));
-  }
-  close(fd);
-  return all;
-}
-
 std::vector<char*> pointers(std::vector<std::string>& texts) {
   std::vector<char*> p(texts.size() + 1, nullptr);
   std::transform(texts.begin(), texts.end(), p.begin(), [](std::string& t) { return t.data(); });
@@ -46,6 +35,17 @@ extern char** environ;  // NOLINT(readability-redundant-declaration)
 const char* const program = programpath;
 
 bool emulated() { return emulator[0] != nullptr; }
+
+std::string drain(int fd) {
+  std::string all;
+  char chunk[4096];
+  ssize_t got;
+  while ((got = read(fd, chunk, sizeof chunk)) > 0) {
+    all.append(chunk, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return all;
+}
 
 outcome run(const launch& how) {
   std::vector<std::string> argv;
