@@ -2,6 +2,7 @@
 # brings macOS's headers and libc++ along. Included by a toolchain file that
 # names the processor; nothing here can run what it builds.
 set(CMAKE_SYSTEM_NAME Darwin)
+# Darwin 20 is macOS 11, the oldest system these builds are for.
 set(CMAKE_SYSTEM_VERSION 20.0)
 set(zig ${CMAKE_CURRENT_LIST_DIR}/zig)
 set(CMAKE_C_COMPILER ${zig}/${CMAKE_SYSTEM_PROCESSOR}-macos-cc)
