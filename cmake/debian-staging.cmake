@@ -11,7 +11,11 @@ foreach(doc IN LISTS pages ITEMS "${root}/share/doc/randblocks/changelog")
   execute_process(COMMAND gzip -9nf "${doc}" COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 if(CPACK_RANDBLOCKS_OVERRIDES)
-  file(MAKE_DIRECTORY "${root}/share/lintian/overrides")
-  file(COPY_FILE "${CPACK_RANDBLOCKS_OVERRIDES}" "${root}/share/lintian/overrides/randblocks"
-       ONLY_IF_DIFFERENT)
+  # With the modes Debian expects, not the source file's or the umask's.
+  set(overrides "${root}/share/lintian/overrides")
+  file(MAKE_DIRECTORY "${overrides}")
+  file(CHMOD "${root}/share/lintian" "${overrides}" PERMISSIONS OWNER_READ OWNER_WRITE
+       OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  file(COPY_FILE "${CPACK_RANDBLOCKS_OVERRIDES}" "${overrides}/randblocks" ONLY_IF_DIFFERENT)
+  file(CHMOD "${overrides}/randblocks" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endif()

@@ -1,5 +1,9 @@
 # Install layout, the Debian package and the source tarball.
 include(GNUInstallDirs)
+# Folders made on install get the modes Debian expects whatever the
+# builder's umask; files already do (0644, and 0755 for the program).
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(TARGETS randblocks RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES man/randblocks.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
@@ -58,6 +62,11 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   endif()
   set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian-staging.cmake)
+  # CPack gives the package's own members (debian-binary and the two
+  # tarballs) the builder's umask in their ar headers; made through this
+  # target, the package comes out the same under any umask.
+  add_custom_target(deb COMMAND sh -c "umask 022 && exec \"$0\" -G DEB" ${CMAKE_CPACK_COMMAND}
+                    WORKING_DIRECTORY ${PROJECT_BINARY_DIR} DEPENDS randblocks VERBATIM)
 endif()
 
 # The source tarball: what is tracked, without build trees, version control
