@@ -15,10 +15,12 @@
 #endif
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <cstring>
 #include <fstream>
 #include <future>
 #include <iterator>
@@ -401,24 +403,72 @@ void PrintTo(const refusal& c, std::ostream* os) { *os << c.name; }
 constexpr long getrandomcall = SYS_getrandom;
 constexpr long writecall = SYS_write;
 
-void sandbox(const refusal& r) {
+// The filter loads 32-bit words; a descriptor fits in the low half of the
+// 64-bit argument, which comes first only on a little-endian system.
+constexpr __u32 firstargumentlow =
+    offsetof(seccomp_data, args) + (std::endian::native == std::endian::big ? 4 : 0);
+
+std::vector<sock_filter> rulesfor(const refusal& r) {
   // Past the descriptor test, if any, to the last rule.
   const __u8 toallow = r.fd >= 0 ? 3 : 1;
   std::vector<sock_filter> rules{
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(r.nr), 0, toallow)};
   if (r.fd >= 0) {
-    // The low half of the first argument, on these little-endian systems.
-    rules.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args)));
+    rules.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, firstargumentlow));
     rules.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(r.fd), 0, 1));
   }
   rules.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<__u32>(r.err)));
   rules.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  return rules;
+}
+
+void sandbox(const refusal& r) {
+  std::vector<sock_filter> rules = rulesfor(r);
   const sock_fprog filter{static_cast<unsigned short>(rules.size()), rules.data()};
   if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
       prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0) {
     _exit(126);
   }
+}
+
+// What the kernel does with the sandbox's rules, for the three kinds of
+// instruction they use: so that their reading of the arguments can be
+// checked where no filter can be installed, under an emulator of a
+// big-endian processor among others.
+__u32 verdict(const std::vector<sock_filter>& rules, const seccomp_data& call) {
+  __u32 accumulator = 0;
+  for (std::size_t at = 0; at < rules.size(); ++at) {
+    const sock_filter& rule = rules[at];
+    if (rule.code == (BPF_LD | BPF_W | BPF_ABS) && rule.k + 4 <= sizeof call) {
+      std::memcpy(&accumulator, reinterpret_cast<const char*>(&call) + rule.k, 4);
+    } else if (rule.code == (BPF_JMP | BPF_JEQ | BPF_K)) {
+      at += accumulator == rule.k ? rule.jt : rule.jf;
+    } else if (rule.code == (BPF_RET | BPF_K)) {
+      return rule.k;
+    } else {
+      ADD_FAILURE() << "instruction " << rule.code << " at " << at << " is not understood";
+      return 0;
+    }
+  }
+  ADD_FAILURE() << "the rules end without a verdict";
+  return 0;
+}
+
+TEST(SandboxRules, RefuseAWriteOnTheirDescriptorAloneOnThisByteOrder) {
+  const auto rules = rulesfor({"writetakesnothing", writecall, STDOUT_FILENO, 0, ""});
+  const auto on = [](long nr, __u64 fd) {
+    seccomp_data call{};
+    call.nr = static_cast<int>(nr);
+    call.args[0] = fd;
+    return call;
+  };
+  const __u32 refused = SECCOMP_RET_ERRNO;
+  EXPECT_EQ(verdict(rules, on(writecall, STDOUT_FILENO)), refused);
+  EXPECT_EQ(verdict(rules, on(writecall, STDERR_FILENO)), SECCOMP_RET_ALLOW);
+  // Reading the high half would take this for descriptor 1.
+  EXPECT_EQ(verdict(rules, on(writecall, __u64{STDOUT_FILENO} << 32)), SECCOMP_RET_ALLOW);
+  EXPECT_EQ(verdict(rules, on(getrandomcall, STDOUT_FILENO)), SECCOMP_RET_ALLOW);
 }
 #else
 constexpr long getrandomcall = -1;
