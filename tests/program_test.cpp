@@ -155,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(Inherited, BrokenPipe,
                          [](const auto& each) { return std::string(each.param.name); });
 
 // Any other failure to write is the caller's to know: one line on stderr and
-// status 1, never a truncated listing reported as success.
+// status 1, never a truncated listing reported as success. The reason is
+// the C library's own text, which differs between C libraries.
 struct failure {
   const char* name;
   std::function<void()> stdoutsetup;
@@ -186,9 +187,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, WriteError,
                                                    dup2(full, STDOUT_FILENO);
                                                    close(full);
                                                  },
-                                                 "No space left on device", true},
+                                                 std::strerror(ENOSPC), true},
                                          failure{"closedstdout", [] { close(STDOUT_FILENO); },
-                                                 "Bad file descriptor"}),
+                                                 std::strerror(EBADF)}),
                          [](const auto& each) { return std::string(each.param.name); });
 
 // A reader that is slow to start: the program finds its non-blocking stdout
@@ -275,7 +276,7 @@ TEST(Program, TimedOutWriteOnABlockingStdoutEndsTheOutput) {
   reader.join();
 
   EXPECT_TRUE(exitedwith(o, 1)) << "wait status " << o.status;
-  EXPECT_EQ(o.err, "randblocks: write error: Resource temporarily unavailable\n");
+  EXPECT_EQ(o.err, std::string("randblocks: write error: ") + std::strerror(EAGAIN) + "\n");
   EXPECT_EQ(arrived, std::string(filled, '#'));
 }
 
@@ -494,12 +495,12 @@ TEST_P(Sandboxed, EndsWithOneLineAndNoOutput) {
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Refusals, Sandboxed,
-    testing::Values(refusal{"getrandom", getrandomcall, -1, ENOSYS,
-                            "cannot get random bytes: Function not implemented"},
-                    refusal{"writetakesnothing", writecall, STDOUT_FILENO, 0,
-                            "write error: no bytes written"}),
-    [](const auto& each) { return std::string(each.param.name); });
+INSTANTIATE_TEST_SUITE_P(Refusals, Sandboxed,
+                         testing::Values(refusal{"getrandom", getrandomcall, -1, ENOSYS,
+                                                 std::string("cannot get random bytes: ") +
+                                                     std::strerror(ENOSYS)},
+                                         refusal{"writetakesnothing", writecall, STDOUT_FILENO, 0,
+                                                 "write error: no bytes written"}),
+                         [](const auto& each) { return std::string(each.param.name); });
 
 }  // namespace
