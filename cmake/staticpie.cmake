@@ -55,6 +55,10 @@ function(randblocks_is_static_pie path out)
   set(${out} TRUE PARENT_SCOPE)
 endfunction()
 
+# How a static PIE is linked. zig's clang needs -fPIE on the link line too,
+# or it links a fixed-address program; gcc and clang take it there as well.
+set(RANDBLOCKS_STATIC_PIE -fPIE -static-pie)
+
 function(randblocks_check_static_pie var)
   if(DEFINED ${var})
     return()
@@ -64,7 +68,7 @@ function(randblocks_check_static_pie var)
   file(WRITE ${probe}/main.cpp "int main() { return 0; }\n")
   try_compile(linked ${probe}/build SOURCES ${probe}/main.cpp
               COMPILE_DEFINITIONS -fPIE
-              LINK_OPTIONS -Werror ${randblocks_fatal_linker} -static-pie
+              LINK_OPTIONS -Werror ${randblocks_fatal_linker} ${RANDBLOCKS_STATIC_PIE}
               COPY_FILE ${probe}/program)
   set(result FALSE)
   if(linked)

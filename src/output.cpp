@@ -4,12 +4,13 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstring>
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -119,11 +120,18 @@ void level0(std::span<const std::int64_t> data) {
 void writeheader(std::string_view header) { emit(header); }
 
 void fail(std::string_view what, int err) {
-  const std::string_view prefix = "randblocks: ";
+  // Formed in place, with no allocation: the line must get out even when
+  // memory has run short, and it keeps the C++ library's string code, with
+  // the exception machinery it brings, out of the program.
+  std::array<char, 256> message;
+  char* at = message.data();
+  char* const last = message.data() + message.size() - 1;
   const std::string_view reason = err < 0 ? "no bytes written" : std::strerror(err);
-  std::string message;
-  message.reserve(prefix.size() + what.size() + 2 + reason.size() + 1);
-  message.append(prefix).append(what).append(": ").append(reason).append("\n");
-  writeall(STDERR_FILENO, message);
+  for (const std::string_view part :
+       {std::string_view("randblocks: "), what, std::string_view(": "), reason}) {
+    at = std::copy_n(part.begin(), std::min(std::ssize(part), last - at), at);
+  }
+  *at++ = '\n';
+  writeall(STDERR_FILENO, {message.data(), static_cast<std::size_t>(at - message.data())});
   _exit(1);
 }

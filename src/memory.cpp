@@ -1,0 +1,34 @@
+// Where randblocks's memory comes from: the C library's malloc, with no
+// exception when it runs out. Replacing the global allocation functions
+// keeps the C++ library's throwing operator new, and the unwinder and the
+// name demangler that its bad_alloc drags in, out of the program; on a
+// static PIE they were most of what it relocated at every start.
+//
+// Running out ends the run as every other failure does: one line on
+// standard error and status 1.
+
+#include <cerrno>
+#include <cstdlib>
+#include <new>
+
+#include "output.hpp"
+
+namespace {
+
+void* allocate(std::size_t size) {
+  // malloc(0) may answer null; operator new must not.
+  void* const block = std::malloc(size == 0 ? 1 : size);
+  if (block == nullptr) {
+    fail("memory exhausted", ENOMEM);
+  }
+  return block;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
