@@ -1,9 +1,9 @@
-// Times two commands side by side: interleaved batches of runs of each, with
-// standard output to /dev/null, so that both see the same machine load.
-// Prints the median time per run of each and the median of the per-batch
-// ratios first/second.
+// Times commands side by side: interleaved batches of runs of each, with
+// standard output to /dev/null, so that all see the same machine load.
+// Prints, for each command in turn, its median time per run in microseconds
+// and the median of its per-batch ratios to the last command's time.
 //
-//   timeruns BATCHES RUNS FIRST SECOND
+//   timeruns BATCHES RUNS COMMAND... REFERENCE
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -46,23 +46,28 @@ double batch(const char* path, int runs, const posix_spawn_file_actions_t* quiet
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: timeruns BATCHES RUNS FIRST SECOND\n");
+  if (argc < 5) {
+    std::fprintf(stderr, "usage: timeruns BATCHES RUNS COMMAND... REFERENCE\n");
     return 2;
   }
   const int batches = std::atoi(argv[1]);
   const int runs = std::atoi(argv[2]);
+  const std::vector<const char*> commands(argv + 3, argv + argc);
   posix_spawn_file_actions_t quiet;
   posix_spawn_file_actions_init(&quiet);
   posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
 
-  std::vector<double> first;
-  std::vector<double> second;
-  std::vector<double> ratios;
+  std::vector<std::vector<double>> times(commands.size());
+  std::vector<std::vector<double>> ratios(commands.size());
   for (int b = 0; b < batches; ++b) {
-    first.push_back(batch(argv[3], runs, &quiet));
-    second.push_back(batch(argv[4], runs, &quiet));
-    ratios.push_back(first.back() / second.back());
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+      times[c].push_back(batch(commands[c], runs, &quiet));
+    }
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+      ratios[c].push_back(times[c].back() / times.back().back());
+    }
   }
-  std::printf("%.1f %.1f %.3f\n", median(first) * 1e6, median(second) * 1e6, median(ratios));
+  for (std::size_t c = 0; c < commands.size(); ++c) {
+    std::printf("%.1f %.3f\n", median(times[c]) * 1e6, median(ratios[c]));
+  }
 }

@@ -8,7 +8,8 @@ include(CheckLinkerFlag)
 
 # Position-independent code everywhere; how the program is linked as a PIE
 # (static or not) is decided in the top-level list.
-set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+# Turned off only to measure what PIE costs.
+set(CMAKE_POSITION_INDEPENDENT_CODE ON CACHE BOOL "Build position-independent code")
 
 check_linker_flag(CXX LINKER:--fatal-warnings RANDBLOCKS_LINKER_GNU_FATAL)
 check_linker_flag(CXX LINKER:-fatal_warnings RANDBLOCKS_LINKER_APPLE_FATAL)
