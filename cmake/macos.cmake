@@ -12,3 +12,7 @@ set(CMAKE_RANLIB ${zig}/ranlib CACHE FILEPATH "")
 # CMake asks for Apple's install_name_tool, which only fixes up libraries
 # on install; nothing built here is installed, so a stand-in does.
 set(CMAKE_INSTALL_NAME_TOOL /bin/true CACHE FILEPATH "")
+# A Release program is stripped as zig links it, before zig signs it: a
+# strip afterwards would break the signature that arm64 macOS insists on,
+# and would leave the build folder's paths in the debugger's map of objects.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT -s)

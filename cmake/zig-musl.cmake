@@ -13,6 +13,7 @@ set(CMAKE_C_COMPILER ${zig}/${RANDBLOCKS_TRIPLET}-cc)
 set(CMAKE_CXX_COMPILER ${zig}/${RANDBLOCKS_TRIPLET}-c++)
 set(CMAKE_AR ${zig}/ar CACHE FILEPATH "")
 set(CMAKE_RANLIB ${zig}/ranlib CACHE FILEPATH "")
+set(CMAKE_STRIP ${zig}/strip CACHE FILEPATH "")
 
 # Another processor's programs run here under qemu's user-mode emulator.
 if(NOT CMAKE_SYSTEM_PROCESSOR STREQUAL CMAKE_HOST_SYSTEM_PROCESSOR)
