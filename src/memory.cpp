@@ -7,7 +7,6 @@
 // Running out ends the run as every other failure does: one line on
 // standard error and status 1.
 
-#include <cerrno>
 #include <cstdlib>
 #include <new>
 
@@ -19,7 +18,7 @@ void* allocate(std::size_t size) {
   // malloc(0) may answer null; operator new must not.
   void* const block = std::malloc(size == 0 ? 1 : size);
   if (block == nullptr) {
-    fail("memory exhausted", ENOMEM);
+    fail("memory exhausted", nomemory);
   }
   return block;
 }

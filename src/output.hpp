@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "system.hpp"
+
 // Writes data as one list line, "[v1 v2 ...]\n", in a single request.
 void level0(std::span<const std::int64_t> data);
 
@@ -14,6 +16,5 @@ void level0(std::span<const std::int64_t> data);
 void writeheader(std::string_view header);
 
 // Prints "randblocks: <what>: <the system's text for err>" on standard error
-// and exits with status 1. A negative err stands for a write that took no
-// bytes and named no error.
-[[noreturn]] void fail(std::string_view what, int err);
+// and exits with status 1.
+[[noreturn]] void fail(std::string_view what, syserror err);

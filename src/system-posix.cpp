@@ -1,0 +1,121 @@
+#include "system.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+// The build says which generator this system has. getrandom lives in
+// <sys/random.h>, and so does getentropy on macOS, which declares it only
+// after the headers that define its types and availability; elsewhere
+// getentropy is in <unistd.h>.
+#if defined(HAVE_GETENTROPY_SYS_RANDOM)
+#include <Availability.h>
+#include <sys/types.h>
+#endif
+#if defined(HAVE_GETRANDOM) || defined(HAVE_GETENTROPY_SYS_RANDOM)
+#include <sys/random.h>
+#endif
+
+namespace {
+
+// Waits until fd can take bytes again. Only a descriptor that came to us in
+// non-blocking mode may say EAGAIN and still be healthy; on a blocking one it
+// means a send timeout or the like, and that is an error.
+bool waitwritable(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags == -1 || (flags & O_NONBLOCK) == 0) {
+    return false;
+  }
+  pollfd want{fd, POLLOUT, 0};
+  while (poll(&want, 1, -1) == -1) {
+    if (errno != EINTR) {
+      return false;
+    }
+  }
+  // Whatever poll saw (room, an error, a hang-up), the next write says it.
+  return true;
+}
+
+syserror writeloop(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t took = write(fd, text.data(), text.size());
+    if (took > 0) {
+      text.remove_prefix(static_cast<std::size_t>(took));
+    } else if (took == 0) {
+      return wrotenothing;
+    } else if (errno == EINTR) {
+      continue;
+    } else if (errno == EAGAIN) {
+      const int again = errno;
+      if (!waitwritable(fd)) {
+        return again;
+      }
+    } else {
+      return errno;
+    }
+  }
+  return 0;
+}
+
+// The reader has gone: end by SIGPIPE, as a pipeline expects, even if we
+// were started with it ignored or blocked.
+[[noreturn]] void diebybrokenpipe() {
+  signal(SIGPIPE, SIG_DFL);
+  sigset_t pipeonly;
+  sigemptyset(&pipeonly);
+  sigaddset(&pipeonly, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &pipeonly, nullptr);
+  raise(SIGPIPE);
+  // Not reached: the default action of SIGPIPE ends the process. The exit is
+  // there because raise is not declared as never returning.
+  // cppcheck-suppress unreachableCode
+  _exit(128 + SIGPIPE);
+}
+
+}  // namespace
+
+const syserror nomemory = ENOMEM;
+
+syserror writeall(stream to, std::string_view text) {
+  const syserror err = writeloop(to == stream::out ? STDOUT_FILENO : STDERR_FILENO, text);
+  if (err == EPIPE && to == stream::out) {
+    diebybrokenpipe();
+  }
+  return err;
+}
+
+std::string_view describe(syserror err) { return std::strerror(err); }
+
+syserror fillrandom(void* into, std::size_t size) {
+  auto* at = static_cast<unsigned char*>(into);
+#if defined(HAVE_GETRANDOM)
+  // getrandom may come back short or interrupted; it is asked again for the
+  // rest.
+  while (size > 0) {
+    const ssize_t got = getrandom(at, size, 0);
+    if (got > 0) {
+      at += got;
+      size -= static_cast<std::size_t>(got);
+    } else if (got == -1 && errno != EINTR) {
+      return errno;
+    }
+  }
+#else
+  // getentropy gives all it is asked or nothing, at most 256 bytes a call.
+  constexpr std::size_t most = 256;
+  while (size > 0) {
+    const std::size_t part = std::min(size, most);
+    if (getentropy(at, part) != 0) {
+      return errno;
+    }
+    at += part;
+    size -= part;
+  }
+#endif
+  return 0;
+}

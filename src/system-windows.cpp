@@ -1,0 +1,101 @@
+#include "system.hpp"
+
+// windows.h first: the others build on its types. Without NOMINMAX its min
+// and max macros would stand in for std::min; mingw's C++ library sets it.
+#define WIN32_LEAN_AND_MEAN
+#if !defined(NOMINMAX)
+#define NOMINMAX
+#endif
+#include <windows.h>
+// clang-format off
+#include <bcrypt.h>
+#include <winternl.h>
+// clang-format on
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdlib>
+
+namespace {
+
+// A Windows program is not ended by a signal when its reader goes, so it
+// ends itself with the status a POSIX shell shows for a writer killed by
+// SIGPIPE (128 + 13), which is what scripts there already test for.
+constexpr int brokenpipestatus = 141;
+
+// What WriteFile says when the reading end of a pipe is gone: Windows gives
+// ERROR_NO_DATA, Wine ERROR_PIPE_NOT_CONNECTED, and a pipe closed on both
+// sides ERROR_BROKEN_PIPE.
+bool brokenpipe(DWORD err) {
+  return err == ERROR_NO_DATA || err == ERROR_BROKEN_PIPE || err == ERROR_PIPE_NOT_CONNECTED;
+}
+
+// WriteFile rather than the C library's _write: it sends the bytes as they
+// are, where _write on a handle in text mode would add a carriage return to
+// each line feed and cut the text into pieces.
+syserror writeloop(HANDLE to, std::string_view text) {
+  // A process started with no standard output at all has a null handle.
+  if (to == nullptr || to == INVALID_HANDLE_VALUE) {
+    return ERROR_INVALID_HANDLE;
+  }
+  while (!text.empty()) {
+    const auto ask = static_cast<DWORD>(std::min<std::size_t>(text.size(), MAXDWORD));
+    DWORD took = 0;
+    if (WriteFile(to, text.data(), ask, &took, nullptr) == 0) {
+      return static_cast<syserror>(GetLastError());
+    }
+    if (took == 0) {
+      return wrotenothing;
+    }
+    text.remove_prefix(took);
+  }
+  return 0;
+}
+
+}  // namespace
+
+const syserror nomemory = ERROR_NOT_ENOUGH_MEMORY;
+
+syserror writeall(stream to, std::string_view text) {
+  // Asked at each write, not kept: the handle is the process's to change.
+  const HANDLE handle = GetStdHandle(to == stream::out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  const syserror err = writeloop(handle, text);
+  if (to == stream::out && err > 0 && brokenpipe(static_cast<DWORD>(err))) {
+    std::_Exit(brokenpipestatus);
+  }
+  return err;
+}
+
+std::string_view describe(syserror err) {
+  // Kept for the one line fail prints, the last thing a run does.
+  static std::array<char, 200> text;
+  const auto code = static_cast<DWORD>(err);
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+                                    FORMAT_MESSAGE_MAX_WIDTH_MASK,
+                                nullptr, code, 0, text.data(), text.size(), nullptr);
+  if (length == 0) {
+    constexpr std::string_view unknown = "error ";
+    char* const at = std::copy(unknown.begin(), unknown.end(), text.data());
+    return {text.data(), static_cast<std::size_t>(
+                             std::to_chars(at, text.data() + text.size(), code).ptr - text.data())};
+  }
+  // The system's texts end in a line end, and some in spaces before it.
+  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' ||
+                        text[length - 1] == ' ')) {
+    --length;
+  }
+  return {text.data(), length};
+}
+
+syserror fillrandom(void* into, std::size_t size) {
+  // The system's preferred generator, seeded by Windows itself, in one
+  // request for the whole pool.
+  const NTSTATUS status =
+      BCryptGenRandom(nullptr, static_cast<PUCHAR>(into), static_cast<ULONG>(size),
+                      BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+  if (status < 0) {
+    return static_cast<syserror>(RtlNtStatusToDosError(status));
+  }
+  return 0;
+}

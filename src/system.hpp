@@ -1,0 +1,31 @@
+// What randblocks asks of the operating system, and all it asks: writing to
+// standard output and error, the system's words for an error, random bytes.
+// Each system has its own file (system-posix.cpp, system-windows.cpp), and
+// the build picks one; nothing else in the program asks which system it is.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+enum class stream { out, err };
+
+// An error as the system numbers it: errno on POSIX, GetLastError's code on
+// Windows. Negative stands for a write that took no bytes and named no error.
+using syserror = int;
+inline constexpr syserror wrotenothing = -1;
+
+// The system's code for memory that has run out.
+extern const syserror nomemory;
+
+// Offers all of text in one request, and again for the rest after a partial
+// write, until every byte is out. Returns 0, or the error that stopped it.
+// A broken pipe on standard output does not return: the run ends at once,
+// silently, the way a pipeline expects its writer to end.
+syserror writeall(stream to, std::string_view text);
+
+// The system's text for err, without a line end.
+std::string_view describe(syserror err);
+
+// Fills size bytes at into from the system's generator. Returns 0, or the
+// error with which the system refused.
+syserror fillrandom(void* into, std::size_t size);
