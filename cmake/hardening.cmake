@@ -57,4 +57,14 @@ randblocks_compile_options(-fstack-protector-strong -fstack-clash-protection -fc
 # Fortification needs the optimiser and warns without it.
 add_compile_options($<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE>
                     $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
-randblocks_link_options(LINKER:-z,relro LINKER:-z,now LINKER:-z,noexecstack)
+# The stack protector's guard and failure handler come from the C library,
+# except with mingw-w64, whose gcc links them (libssp) only when the option
+# is on the link line too; elsewhere gcc takes it there and does nothing.
+if(RANDBLOCKS_CXX_fstack_protector_strong)
+  randblocks_link_options(-fstack-protector-strong)
+endif()
+# ELF: read-only relocations, bound at start, no executable stack. PE
+# (Windows): address randomisation with the full 64-bit range, and data
+# pages not executable. Each linker takes only its own.
+randblocks_link_options(LINKER:-z,relro LINKER:-z,now LINKER:-z,noexecstack LINKER:--dynamicbase
+                        LINKER:--high-entropy-va LINKER:--nxcompat)

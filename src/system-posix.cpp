@@ -1,5 +1,3 @@
-#include "system.hpp"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -8,6 +6,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+
+#include "system.hpp"
 
 // The build says which generator this system has. getrandom lives in
 // <sys/random.h>, and so does getentropy on macOS, which declares it only

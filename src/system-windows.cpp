@@ -71,9 +71,9 @@ std::string_view describe(syserror err) {
   // Kept for the one line fail prints, the last thing a run does.
   static std::array<char, 200> text;
   const auto code = static_cast<DWORD>(err);
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
-                                    FORMAT_MESSAGE_MAX_WIDTH_MASK,
-                                nullptr, code, 0, text.data(), text.size(), nullptr);
+  DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
+      nullptr, code, 0, text.data(), text.size(), nullptr);
   if (length == 0) {
     constexpr std::string_view unknown = "error ";
     char* const at = std::copy(unknown.begin(), unknown.end(), text.data());
@@ -81,8 +81,8 @@ std::string_view describe(syserror err) {
                              std::to_chars(at, text.data() + text.size(), code).ptr - text.data())};
   }
   // The system's texts end in a line end, and some in spaces before it.
-  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' ||
-                        text[length - 1] == ' ')) {
+  while (length > 0 &&
+         (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' ')) {
     --length;
   }
   return {text.data(), length};

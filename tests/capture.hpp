@@ -12,7 +12,13 @@
 std::vector<std::string> writesof(const std::function<void()>& body);
 
 // The same output as one string, for when only the bytes matter.
-std::string bytesof(const std::function<void()>& body);
+inline std::string bytesof(const std::function<void()>& body) {
+  std::string all;
+  for (const auto& w : writesof(body)) {
+    all += w;
+  }
+  return all;
+}
 
 // Runs body with standard output a stream socket that a reader thread drains
 // as it goes, and returns every byte that arrived. A record socket cannot
@@ -20,3 +26,7 @@ std::string bytesof(const std::function<void()>& body);
 // put in non-blocking mode, so a text larger than the socket's buffer is
 // taken in parts, each ended by EAGAIN.
 std::string streamof(const std::function<void()>& body, bool nonblocking = false);
+
+// Whether streamof can make standard output non-blocking on this system.
+// POSIX can; Windows has no such mode for a pipe or file handle.
+extern const bool nonblockingstdout;

@@ -109,6 +109,9 @@ TEST(ListLine, LongerLineAfterAShorterOneIsWhole) {
 // EAGAIN, so this text goes out in many parts: each rest must follow, every
 // byte once and in order.
 TEST(WriteLoop, FinishesATextThatTheSystemTakesInParts) {
+  if (!nonblockingstdout) {
+    GTEST_SKIP() << "no non-blocking standard output on this system to take a text in parts";
+  }
   const auto many = widerun();
   const auto out = streamof([&] { level0(many); }, true);
   EXPECT_TRUE(sametext(out, listtext(many)));

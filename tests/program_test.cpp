@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "listingcheck.hpp"
 #include "run.hpp"
 
 namespace {

@@ -38,7 +38,3 @@ outcome run(const launch& how = {});
 // Everything that arrives on fd until its last writer closes it; then fd is
 // closed too.
 std::string drain(int fd);
-
-// Checks that out is the program's whole 25-line output and returns the 104
-// values of its first line; fails the current test where it is not.
-std::vector<long> checklisting(const std::string& out);

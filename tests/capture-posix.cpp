@@ -1,5 +1,3 @@
-#include "capture.hpp"
-
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -7,6 +5,8 @@
 #include <cstdio>
 #include <stdexcept>
 #include <thread>
+
+#include "capture.hpp"
 
 namespace {
 
@@ -41,6 +41,8 @@ void recordpair(int (&ends)[2]) {
 
 }  // namespace
 
+const bool nonblockingstdout = true;
+
 std::vector<std::string> writesof(const std::function<void()>& body) {
   int ends[2];
   recordpair(ends);
@@ -57,14 +59,6 @@ std::vector<std::string> writesof(const std::function<void()>& body) {
   }
   close(ends[0]);
   return writes;
-}
-
-std::string bytesof(const std::function<void()>& body) {
-  std::string all;
-  for (const auto& w : writesof(body)) {
-    all += w;
-  }
-  return all;
 }
 
 std::string streamof(const std::function<void()>& body, bool nonblocking) {

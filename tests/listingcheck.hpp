@@ -1,0 +1,9 @@
+// Test help: the program's whole output, checked line by line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Checks that out is the program's whole 25-line output and returns the 104
+// values of its first line; fails the current test where it is not.
+std::vector<long> checklisting(const std::string& out);
