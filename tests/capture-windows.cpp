@@ -28,7 +28,8 @@ std::vector<std::string> readall(HANDLE in) {
   std::string chunk(1 << 16, '\0');
   for (;;) {
     DWORD n = 0;
-    const bool whole = ReadFile(in, chunk.data(), static_cast<DWORD>(chunk.size()), &n, nullptr);
+    const bool whole =
+        ReadFile(in, chunk.data(), static_cast<DWORD>(chunk.size()), &n, nullptr) != 0;
     if (!whole && GetLastError() != ERROR_MORE_DATA) {
       return got;  // the writer is gone
     }
@@ -44,7 +45,7 @@ std::vector<std::string> readall(HANDLE in) {
 // the given type, read as it goes by a thread of its own.
 std::vector<std::string> collect(const std::function<void()>& body, DWORD type) {
   static std::atomic<int> count{0};
-  const std::string name = "\\\\.\\pipe\\randblocks-test-" + std::to_string(GetCurrentProcessId()) +
+  const std::string name = R"(\\.\pipe\randblocks-test-)" + std::to_string(GetCurrentProcessId()) +
                            "-" + std::to_string(count++);
   const HANDLE reading = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND, type | PIPE_WAIT, 1,
                                           1 << 16, 1 << 16, 0, nullptr);

@@ -42,7 +42,7 @@ struct pipeends {
 
 pipeends childpipe(DWORD size = 0) {
   pipeends p{};
-  EXPECT_TRUE(CreatePipe(&p.reading, &p.writing, &inheritable, size));
+  EXPECT_NE(CreatePipe(&p.reading, &p.writing, &inheritable, size), 0);
   SetHandleInformation(p.reading, HANDLE_FLAG_INHERIT, 0);
   return p;
 }
@@ -53,7 +53,7 @@ std::string drain(HANDLE in) {
   std::string all;
   char chunk[4096];
   DWORD got = 0;
-  while (ReadFile(in, chunk, sizeof chunk, &got, nullptr) && got > 0) {
+  while (ReadFile(in, chunk, sizeof chunk, &got, nullptr) != 0 && got > 0) {
     all.append(chunk, got);
   }
   CloseHandle(in);
@@ -83,7 +83,7 @@ outcome run(const launch& how = {}) {
   std::string path = program();
   std::string commandline = "\"" + path + "\"";
   const bool started = CreateProcessA(path.c_str(), commandline.data(), nullptr, nullptr, TRUE, 0,
-                                      nullptr, nullptr, &start, &child);
+                                      nullptr, nullptr, &start, &child) != 0;
   EXPECT_TRUE(started) << "cannot start " << path << ": error " << GetLastError();
   // The child holds its own copies now; the reader sees the end when it
   // ends.
@@ -147,16 +147,17 @@ TEST(BrokenPipe, BeforeTheFirstWriteEndsWithStatus141AndNothingOnStderr) {
 // The reader takes the first line and goes, while the program waits for
 // room in a pipe too small for what follows.
 TEST(BrokenPipe, AfterTheFirstLineEndsWithStatus141AndNothingMore) {
-  const auto o = run({.pipesize = 1, .readout = [](HANDLE in) {
-                        std::string first;
-                        char byte = 0;
-                        DWORD got = 0;
-                        while (byte != '\n' && ReadFile(in, &byte, 1, &got, nullptr) && got == 1) {
-                          first += byte;
-                        }
-                        CloseHandle(in);
-                        return first;
-                      }});
+  const auto o =
+      run({.pipesize = 1, .readout = [](HANDLE in) {
+             std::string first;
+             char byte = 0;
+             DWORD got = 0;
+             while (byte != '\n' && ReadFile(in, &byte, 1, &got, nullptr) != 0 && got == 1) {
+               first += byte;
+             }
+             CloseHandle(in);
+             return first;
+           }});
   EXPECT_EQ(o.status, 141u);
   EXPECT_EQ(o.err, "");
   EXPECT_EQ(o.out.front(), '[');
