@@ -210,4 +210,29 @@ INSTANTIATE_TEST_SUITE_P(Kinds, WriteError,
                                      ERROR_INVALID_HANDLE}),
                          [](const auto& each) { return std::string(each.param.name); });
 
+// What the POSIX suite tries by means that Windows does not have, named
+// here so that a run shows them as skipped rather than as never thought of.
+struct posixonly {
+  const char* name;
+  const char* why;
+};
+
+void PrintTo(const posixonly& c, std::ostream* os) { *os << c.name; }
+
+class PosixOnly : public testing::TestWithParam<posixonly> {};
+
+TEST_P(PosixOnly, IsNotTriedOnWindows) { GTEST_SKIP() << GetParam().why; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Behaviours, PosixOnly,
+    testing::Values(
+        posixonly{"brokenpipewithsignalignored", "Windows has no SIGPIPE to ignore or block"},
+        posixonly{"nonblockingstdout", "a Windows pipe or file handle has no non-blocking mode"},
+        posixonly{"interruptedwrite", "Windows has no signal to interrupt a write"},
+        posixonly{"filesizelimit", "Windows has no RLIMIT_FSIZE"},
+        posixonly{"refusedrandomsource",
+                  "nothing outside the process can make BCryptGenRandom refuse, as a seccomp "
+                  "filter makes getrandom"}),
+    [](const auto& each) { return std::string(each.param.name); });
+
 }  // namespace
