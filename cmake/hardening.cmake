@@ -59,7 +59,8 @@ add_compile_options($<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE>
                     $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
 # The stack protector's guard and failure handler come from the C library,
 # except with mingw-w64, whose gcc links them (libssp) only when the option
-# is on the link line too; elsewhere gcc takes it there and does nothing.
+# is on the link line too; elsewhere the drivers take it there and do
+# nothing with it.
 if(RANDBLOCKS_CXX_fstack_protector_strong)
   randblocks_link_options(-fstack-protector-strong)
 endif()
