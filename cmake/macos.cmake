@@ -4,11 +4,8 @@
 set(CMAKE_SYSTEM_NAME Darwin)
 # Darwin 20 is macOS 11, the oldest system these builds are for.
 set(CMAKE_SYSTEM_VERSION 20.0)
-set(zig ${CMAKE_CURRENT_LIST_DIR}/zig)
-set(CMAKE_C_COMPILER ${zig}/${CMAKE_SYSTEM_PROCESSOR}-macos-cc)
-set(CMAKE_CXX_COMPILER ${zig}/${CMAKE_SYSTEM_PROCESSOR}-macos-c++)
-set(CMAKE_AR ${zig}/ar CACHE FILEPATH "")
-set(CMAKE_RANLIB ${zig}/ranlib CACHE FILEPATH "")
+set(zigtarget ${CMAKE_SYSTEM_PROCESSOR}-macos)
+include(${CMAKE_CURRENT_LIST_DIR}/zig-compilers.cmake)
 # CMake asks for Apple's install_name_tool, which only fixes up libraries
 # on install; nothing built here is installed, so a stand-in does.
 set(CMAKE_INSTALL_NAME_TOOL /bin/true CACHE FILEPATH "")

@@ -5,9 +5,6 @@
 set(qemulibraries "")
 include(${CMAKE_CURRENT_LIST_DIR}/linux-target.cmake)
 
-set(zig ${CMAKE_CURRENT_LIST_DIR}/zig)
-set(CMAKE_C_COMPILER ${zig}/${RANDBLOCKS_TRIPLET}-cc)
-set(CMAKE_CXX_COMPILER ${zig}/${RANDBLOCKS_TRIPLET}-c++)
-set(CMAKE_AR ${zig}/ar CACHE FILEPATH "")
-set(CMAKE_RANLIB ${zig}/ranlib CACHE FILEPATH "")
+set(zigtarget ${RANDBLOCKS_TRIPLET})
+include(${CMAKE_CURRENT_LIST_DIR}/zig-compilers.cmake)
 set(CMAKE_STRIP ${zig}/strip CACHE FILEPATH "")
