@@ -1,6 +1,7 @@
 # Windows on x86-64, built with Debian's mingw-w64 (g++-mingw-w64-x86-64-posix:
 # the posix threads flavour, whose C++ library has std::thread for the
-# tests). Run here under Wine, through cmake/wine/run.
+# tests), and run here under Wine, through cmake/wine/run. How the program
+# is linked is the project's to decide, not this file's.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(triplet x86_64-w64-mingw32)
@@ -13,7 +14,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# The C++ library, libgcc and winpthread linked in, so that a program needs
-# no DLL beside it: only what every Windows has.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine/run)

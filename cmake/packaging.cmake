@@ -52,17 +52,14 @@ set(CPACK_GENERATOR TGZ)
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  # Built for another processor, the package is for that processor's Debian
-  # architecture, not for this machine's, which is what CPack would ask dpkg.
-  set(debianarchitectures i686-linux-gnu=i386 x86_64-linux-musl=amd64 aarch64-linux-gnu=arm64
-      aarch64-linux-musl=arm64 arm-linux-gnueabihf=armhf arm-linux-gnueabi=armel
-      powerpc64le-linux-gnu=ppc64el riscv64-linux-gnu=riscv64 s390x-linux-gnu=s390x
-      mips64el-linux-gnuabi64=mips64el)
-  foreach(pair IN LISTS debianarchitectures)
-    if(pair MATCHES "^${RANDBLOCKS_TRIPLET}=(.+)$")
-      set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${CMAKE_MATCH_1})
-    endif()
-  endforeach()
+  # Built for another processor, the package is for the Debian architecture
+  # that the target's record names, not for this machine's, which is what
+  # CPack would ask dpkg.
+  set(debian "${randblocks_released}")
+  list(FILTER debian INCLUDE REGEX "^deb:")
+  if(debian)
+    string(REPLACE "deb:" "" CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${debian}")
+  endif()
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   # A static binary needs nothing at run time, though lintian takes it for a
   # shared library; a dynamic one gets its library dependencies worked out

@@ -1,0 +1,49 @@
+# The machine field that a program of format for processors carries: a list
+# of numbers, one per processor (several only for a universal Mach-O
+# program, their names joined by commas).
+function(randblocks_machine format processors out)
+  string(REPLACE "," ";" processors "${processors}")
+  set(numbers "")
+  foreach(processor IN LISTS processors)
+    string(TOLOWER "${processor}" processor)
+    set(number "")
+    if(format MATCHES "^ELF")
+      foreach(pair IN ITEMS "x86_64|amd64:62" "i[3-6]86|x86:3" "aarch64|arm64:183" "arm.*:40"
+                            "powerpc64.*|ppc64.*:21" "riscv64:243" "s390x:22" "mips.*:8")
+        string(REGEX MATCH "^(.*):([0-9]+)$" pair "${pair}")
+        set(names "${CMAKE_MATCH_1}")
+        set(value "${CMAKE_MATCH_2}")
+        if(processor MATCHES "^(${names})$" AND number STREQUAL "")
+          set(number ${value})
+        endif()
+      endforeach()
+    elseif(format STREQUAL "Mach-O" AND processor STREQUAL "x86_64")
+      math(EXPR number 0x01000007)
+    elseif(format STREQUAL "Mach-O" AND processor MATCHES "^(arm64|aarch64)$")
+      math(EXPR number 0x0100000c)
+    elseif(format STREQUAL "PE32+" AND processor MATCHES "^(x86_64|amd64)$")
+      math(EXPR number 0x8664)
+    elseif(format STREQUAL "PE32+" AND processor MATCHES "^(arm64|aarch64)$")
+      math(EXPR number 0xaa64)
+    endif()
+    if(number STREQUAL "")
+      message(FATAL_ERROR "No machine is known for ${processor} in ${format}: name it in "
+                          "${CMAKE_CURRENT_FUNCTION_LIST_FILE}.")
+    endif()
+    list(APPEND numbers ${number})
+  endforeach()
+  set(${out} "${numbers}" PARENT_SCOPE)
+endfunction()
+
+# Sets out to what the program of the target whose row randblocks_target
+# read must be, linked statically or not (static) and position-independent
+# or not (pie), as check.cmake takes it.
+function(randblocks_expect_target static pie out)
+  set(expect "format=${randblocks_format} order=${randblocks_order}")
+  string(APPEND expect " processor=${randblocks_processor} static=${static} pie=${pie}")
+  # zig's target names the oldest macOS.
+  if(randblocks_triplet MATCHES "macos\\.([0-9.]+)$")
+    string(APPEND expect " minos=${CMAKE_MATCH_1}")
+  endif()
+  set(${out} "${expect}" PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,71 @@
+# Every build checks the program it made. One test reads the program's
+# headers and fails unless it is what the target's record (targets.txt) and
+# the build's options say; built for this machine, with no record, it must be
+# a program for this machine. For each property the check looks at, another
+# test takes it out of a copy of the program and passes only if the check
+# then fails, so that the check is known to see it.
+include(${PROJECT_SOURCE_DIR}/cmake/headers/expect.cmake)
+if(RANDBLOCKS_TARGET)
+  set(format ${randblocks_format})
+  set(processor ${randblocks_processor})
+  randblocks_expect_target(${RANDBLOCKS_STATIC} ${CMAKE_POSITION_INDEPENDENT_CODE} expect)
+else()
+  math(EXPR bits "${CMAKE_SIZEOF_VOID_P} * 8")
+  if(APPLE)
+    set(format Mach-O)
+  elseif(WIN32)
+    set(format PE32+)
+  else()
+    set(format ELF${bits})
+  endif()
+  set(order little)
+  if(CMAKE_CXX_BYTE_ORDER STREQUAL "BIG_ENDIAN")
+    set(order big)
+  endif()
+  set(processor ${CMAKE_SYSTEM_PROCESSOR})
+  if(CMAKE_OSX_ARCHITECTURES)
+    list(JOIN CMAKE_OSX_ARCHITECTURES "," processor)
+  endif()
+  set(expect "format=${format} order=${order} processor=${processor}")
+  string(APPEND expect " static=${RANDBLOCKS_STATIC} pie=${CMAKE_POSITION_INDEPENDENT_CODE}")
+  # The deployment target, which Apple's compiler raises to 11, the first
+  # macOS for arm64, on arm64.
+  if(APPLE)
+    set(minos ${CMAKE_OSX_DEPLOYMENT_TARGET})
+    if(processor MATCHES "arm64|aarch64" AND minos VERSION_LESS 11)
+      set(minos 11.0)
+    endif()
+    string(APPEND expect " minos=${minos}")
+  endif()
+endif()
+
+if(format MATCHES "^ELF")
+  set(properties machine pie linkage relro now noexecstack)
+elseif(format STREQUAL "Mach-O")
+  set(properties machine minos)
+  if(processor MATCHES "arm64|aarch64")
+    list(APPEND properties signature)
+  endif()
+else()
+  set(properties machine dynamicbase highentropyva nxcompat)
+  if(RANDBLOCKS_STATIC)
+    list(APPEND properties dlls)
+  endif()
+endif()
+
+# Adds the test of target's headers, and with PROVEN the tests of the
+# check's failure on a copy of it without each property.
+function(randblocks_check_headers target name)
+  set(check ${PROJECT_SOURCE_DIR}/cmake/headers/check.cmake)
+  set(file -DPROGRAM=$<TARGET_FILE:${target}>)
+  add_test(NAME ${name}.MatchTheBuild
+           COMMAND ${CMAKE_COMMAND} ${file} "-DEXPECT=${expect}" -P ${check})
+  if(NOT "PROVEN" IN_LIST ARGN)
+    return()
+  endif()
+  foreach(property IN LISTS properties)
+    add_test(NAME ${name}.CheckFailsWithout.${property}
+             COMMAND ${CMAKE_COMMAND} ${file} "-DEXPECT=${expect}" -DWEAKEN=${property} -P ${check})
+  endforeach()
+endfunction()
+randblocks_check_headers(randblocks ProgramHeaders PROVEN)

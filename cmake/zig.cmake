@@ -1,0 +1,23 @@
+# zig's clang for zig's target triplet (x86_64-linux-musl, aarch64-macos.11.0,
+# aarch64-windows-gnu, ...), which brings that system's C library, headers
+# and libc++ along: everything it links is static but for macOS's own
+# libraries. Included by target.cmake; cmake/zig/fetch brings zig.
+set(zig ${CMAKE_CURRENT_LIST_DIR}/zig)
+set(CMAKE_C_COMPILER ${zig}/compile cc ${triplet})
+set(CMAKE_CXX_COMPILER ${zig}/compile c++ ${triplet})
+set(CMAKE_AR ${zig}/ar CACHE FILEPATH "")
+set(CMAKE_RANLIB ${zig}/ranlib CACHE FILEPATH "")
+if(CMAKE_SYSTEM_NAME STREQUAL "Darwin")
+  # Darwin 20 is macOS 11, the oldest system zig's SDK builds for.
+  set(CMAKE_SYSTEM_VERSION 20.0)
+  # CMake asks for Apple's install_name_tool, which only fixes up libraries
+  # on install; nothing built here is installed, so a stand-in does.
+  set(CMAKE_INSTALL_NAME_TOOL /bin/true CACHE FILEPATH "")
+  # A Release program is stripped as zig links it, before zig signs it: a
+  # strip afterwards would break the signature that arm64 macOS insists on,
+  # and would leave the build folder's paths in the debugger's map of
+  # objects.
+  set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT -s)
+elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(CMAKE_STRIP ${zig}/strip CACHE FILEPATH "")
+endif()
