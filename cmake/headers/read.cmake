@@ -70,3 +70,17 @@ function(randblocks_text file offset out)
   endforeach()
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
+
+# Reads several numbers of a structure at base: each field as
+# name:offset:size, offset counted from base, set in the caller's scope.
+function(randblocks_fields file order base)
+  foreach(field IN LISTS ARGN)
+    string(REPLACE ":" ";" field "${field}")
+    list(GET field 0 name)
+    list(GET field 1 offset)
+    list(GET field 2 size)
+    math(EXPR at "${base} + ${offset}")
+    randblocks_number("${file}" ${at} ${size} ${order} value)
+    set(${name} ${value} PARENT_SCOPE)
+  endforeach()
+endfunction()
