@@ -48,33 +48,11 @@ set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR TGZ)
 
-# The Debian package is for Linux alone.
+# The Debian and RPM packages are for Linux alone.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-  set(CPACK_GENERATOR DEB)
-  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  # Built for another processor, the package is for the Debian architecture
-  # that the target's record names, not for this machine's, which is what
-  # CPack would ask dpkg.
-  set(debian "${randblocks_released}")
-  list(FILTER debian INCLUDE REGEX "^deb:")
-  if(debian)
-    string(REPLACE "deb:" "" CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${debian}")
-  endif()
-  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-  # A static binary needs nothing at run time, though lintian takes it for a
-  # shared library; a dynamic one gets its library dependencies worked out
-  # by dpkg-shlibdeps.
-  if(RANDBLOCKS_STATIC)
-    set(CPACK_RANDBLOCKS_OVERRIDES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides)
-  else()
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  endif()
-  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian-staging.cmake)
-  # CPack gives the package's own members (debian-binary and the two
-  # tarballs) the builder's umask in their ar headers; made through this
-  # target, the package comes out the same under any umask.
-  add_custom_target(deb COMMAND sh -c "umask 022 && exec \"$0\" -G DEB" ${CMAKE_CPACK_COMMAND}
-                    WORKING_DIRECTORY ${PROJECT_BINARY_DIR} DEPENDS randblocks VERBATIM)
+  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/staging.cmake)
+  include(cmake/deb.cmake)
+  include(cmake/rpm.cmake)
 endif()
 
 # The source tarball: what is tracked, without build trees, version control

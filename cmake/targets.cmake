@@ -3,7 +3,7 @@
 
 # Sets randblocks_<column> for the target name, in the caller's scope.
 function(randblocks_target name)
-  set(columns name system processor compiler triplet format order linked runs)
+  set(columns name system processor compiler triplet format order linked runs debian)
   file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/targets.txt rows REGEX "^[^# ]")
   foreach(row IN LISTS rows)
     string(REGEX REPLACE "[ \t]+" ";" fields "${row}")
