@@ -9,6 +9,7 @@
 // clang-format on
 
 #include <algorithm>
+#include <csignal>
 #include <cstddef>
 #include <functional>
 #include <iterator>
@@ -100,5 +101,23 @@ INSTANTIATE_TEST_SUITE_P(
                             notwritable},
                     failure{"nostdout", [] { return std::optional(nostream); }, notopen}),
     [](const auto& each) { return std::string(each.param.name); });
+
+// A lost diagnostic does not make the run one whose reader has gone: with
+// standard output on a full device and standard error a pipe whose reader
+// has gone, the status still says that the run failed.
+TEST(WriteError, WithStandardErrorGoneTooEndsWithStatusOne) {
+  const std::optional<handle> out = fulldevice();
+  if (!out) {
+    GTEST_SKIP() << nofulldevice;
+  }
+  launch how{.out = out, .err = pipewithoutreader()};
+#if !defined(_WIN32)
+  // Left at its default, SIGPIPE would end the run at the lost line before
+  // the program could see the error.
+  how.prepare = [] { signal(SIGPIPE, SIG_IGN); };
+#endif
+  const auto o = run(how);
+  EXPECT_TRUE(exitedwith(o, 1)) << howended(o);
+}
 
 }  // namespace

@@ -39,6 +39,52 @@ TEST(BrokenPipe, AfterTheFirstLineEndsWithStatus141AndNothingMore) {
   EXPECT_EQ(first.front(), '[');
 }
 
+// The server end of a named pipe whose client has been disconnected: that
+// reader has gone too, though WriteFile says so with a code of its own.
+TEST(BrokenPipe, OnADisconnectedNamedPipeEndsWithStatus141AndNothingOnStderr) {
+  const std::string name =
+      R"(\\.\pipe\randblocks-disconnected-)" + std::to_string(GetCurrentProcessId());
+  const HANDLE server =
+      CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096,
+                       4096, 0, &inheritable);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+  const HANDLE client =
+      CreateFileA(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(client, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+  ASSERT_NE(DisconnectNamedPipe(server), 0) << "error " << GetLastError();
+  CloseHandle(client);
+  const auto o = run({.out = server});
+  EXPECT_EQ(o.status, 141u);
+  EXPECT_EQ(o.err, "");
+}
+
+// A pipe in the non-blocking mode of named pipes, PIPE_NOWAIT, that is full:
+// WriteFile then succeeds and takes nothing. Better a report than a loop
+// that never ends.
+TEST(WriteError, WriteThatTakesNothingEndsWithOneLineAndStatusOne) {
+  const std::string name = R"(\\.\pipe\randblocks-nowait-)" + std::to_string(GetCurrentProcessId());
+  const HANDLE server = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND,
+                                         PIPE_TYPE_BYTE | PIPE_NOWAIT, 1, 64, 64, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+  const HANDLE client =
+      CreateFileA(name.c_str(), GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(client, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+  DWORD mode = PIPE_NOWAIT;
+  ASSERT_NE(SetNamedPipeHandleState(client, &mode, nullptr, nullptr), 0);
+  // Filled until it takes no more; nobody reads it.
+  const std::string filler(16, '#');
+  DWORD took = 0;
+  int writes = 0;
+  while (WriteFile(client, filler.data(), static_cast<DWORD>(filler.size()), &took, nullptr) != 0 &&
+         took > 0) {
+    ASSERT_LT(++writes, 1 << 16) << "the pipe never filled";
+  }
+  const auto o = run({.out = client});
+  CloseHandle(server);
+  EXPECT_EQ(o.status, 1u);
+  EXPECT_EQ(o.err, "randblocks: write error: no bytes written\n");
+}
+
 // What the POSIX suite tries by means that Windows does not have, named
 // here so that a run shows them as skipped rather than as never thought of.
 struct posixonly {
