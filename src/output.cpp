@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cstdlib>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 
 #include "system.hpp"
