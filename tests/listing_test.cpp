@@ -126,6 +126,12 @@ std::vector<std::int64_t> sweepsizes() {
   return sizes;
 }
 
+// A line and what is wrong with it, for a failing test to show.
+std::string inwords(const block& b, const char* property) {
+  return std::string(b.header) + " (pos " + std::to_string(b.pos) + ", count " +
+         std::to_string(b.count) + ") " + property;
+}
+
 // The first property of the listing that a table of dsize entries breaks,
 // in words, or "" where it keeps them all: the lines cover the table in
 // order, each numbered block is full and not empty, and X holds fewer values
@@ -134,10 +140,11 @@ std::string firstbroken(std::int64_t dsize) {
   std::string broken;
   std::int64_t next = 0;
   std::int64_t lastcount = 0;
+  // The words are made apart from the checks, which the sweep makes for
+  // tens of millions of lines, under an emulator too.
   const auto check = [&broken](bool holds, const block& b, const char* property) {
     if (!holds && broken.empty()) {
-      broken = std::string(b.header) + " (pos " + std::to_string(b.pos) + ", count " +
-               std::to_string(b.count) + ") " + property;
+      broken = inwords(b, property);
     }
   };
   cut(dsize, [&](const block& b) {
