@@ -1,6 +1,7 @@
 // randblocks: 104 random values from 0 to 103, listed whole on one line and
 // then again in labelled blocks.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -8,9 +8,11 @@
 // standard error and status 1.
 
 #include <cstdlib>
-#include <new>
+// The declarations that the definitions below replace.
+#include <new>  // IWYU pragma: keep
 
 #include "output.hpp"
+#include "system.hpp"
 
 namespace {
 

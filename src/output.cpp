@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cstdlib>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 
 #include "system.hpp"
@@ -15,13 +17,18 @@ namespace {
 std::unique_ptr<char[]> linebuffer;
 std::size_t linecapacity = 0;
 
-// The one place that decides what a failed write to standard output does;
-// a broken pipe has ended the run before it gets here.
+// The one place that decides what a failed write to standard output does.
+// A reader that has gone wants no more and no word of it; any other failure
+// is the caller's to know.
 void emit(std::string_view text) {
   const syserror err = writeall(stream::out, text);
-  if (err != 0) {
-    fail("write error", err);
+  if (err == 0) {
+    return;
   }
+  if (readergone(err)) {
+    endasreadergone();
+  }
+  fail("write error", err);
 }
 
 }  // namespace
@@ -66,6 +73,7 @@ void fail(std::string_view what, syserror err) {
     at = std::copy_n(part.begin(), std::min(std::ssize(part), last - at), at);
   }
   *at++ = '\n';
+  // Standard error may be gone too; the status still says the run failed.
   writeall(stream::err, {message.data(), static_cast<std::size_t>(at - message.data())});
   std::_Exit(1);
 }

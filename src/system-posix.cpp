@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <string_view>
 
 #include "system.hpp"
 
@@ -62,9 +63,19 @@ syserror writeloop(int fd, std::string_view text) {
   return 0;
 }
 
-// The reader has gone: end by SIGPIPE, as a pipeline expects, even if we
-// were started with it ignored or blocked.
-[[noreturn]] void diebybrokenpipe() {
+}  // namespace
+
+const syserror nomemory = ENOMEM;
+
+syserror writeall(stream to, std::string_view text) {
+  return writeloop(to == stream::out ? STDOUT_FILENO : STDERR_FILENO, text);
+}
+
+bool readergone(syserror err) { return err == EPIPE; }
+
+// By SIGPIPE, even if we were started with it ignored or blocked and so
+// only saw EPIPE.
+void endasreadergone() {
   signal(SIGPIPE, SIG_DFL);
   sigset_t pipeonly;
   sigemptyset(&pipeonly);
@@ -75,18 +86,6 @@ syserror writeloop(int fd, std::string_view text) {
   // there because raise is not declared as never returning.
   // cppcheck-suppress unreachableCode
   _exit(128 + SIGPIPE);
-}
-
-}  // namespace
-
-const syserror nomemory = ENOMEM;
-
-syserror writeall(stream to, std::string_view text) {
-  const syserror err = writeloop(to == stream::out ? STDOUT_FILENO : STDERR_FILENO, text);
-  if (err == EPIPE && to == stream::out) {
-    diebybrokenpipe();
-  }
-  return err;
 }
 
 std::string_view describe(syserror err) { return std::strerror(err); }

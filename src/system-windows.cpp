@@ -15,21 +15,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdlib>
+#include <string_view>
 
 namespace {
-
-// A Windows program is not ended by a signal when its reader goes, so it
-// ends itself with the status a POSIX shell shows for a writer killed by
-// SIGPIPE (128 + 13), which is what scripts there already test for.
-constexpr int brokenpipestatus = 141;
-
-// What WriteFile says when the reading end of a pipe is gone: Windows gives
-// ERROR_NO_DATA, Wine ERROR_PIPE_NOT_CONNECTED, and a pipe closed on both
-// sides ERROR_BROKEN_PIPE.
-bool brokenpipe(DWORD err) {
-  return err == ERROR_NO_DATA || err == ERROR_BROKEN_PIPE || err == ERROR_PIPE_NOT_CONNECTED;
-}
 
 // WriteFile rather than the C library's _write: it sends the bytes as they
 // are, where _write on a handle in text mode would add a carriage return to
@@ -59,12 +47,29 @@ const syserror nomemory = ERROR_NOT_ENOUGH_MEMORY;
 
 syserror writeall(stream to, std::string_view text) {
   // Asked at each write, not kept: the handle is the process's to change.
-  const HANDLE handle = GetStdHandle(to == stream::out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-  const syserror err = writeloop(handle, text);
-  if (to == stream::out && err > 0 && brokenpipe(static_cast<DWORD>(err))) {
-    std::_Exit(brokenpipestatus);
+  return writeloop(GetStdHandle(to == stream::out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE), text);
+}
+
+// What WriteFile says once the reader has gone, as Wine gives it:
+// ERROR_NO_DATA when the reader closed its end before the write,
+// ERROR_BROKEN_PIPE when it closed it while the write waited for room, and
+// ERROR_PIPE_NOT_CONNECTED on the server end of a named pipe that has been
+// disconnected.
+bool readergone(syserror err) {
+  return err == ERROR_NO_DATA || err == ERROR_BROKEN_PIPE || err == ERROR_PIPE_NOT_CONNECTED;
+}
+
+// No signal ends a Windows program when its reader goes, so it ends itself
+// with the status a POSIX shell shows for a writer killed by SIGPIPE
+// (128 + 13), which is what scripts there already test for.
+void endasreadergone() {
+  // Terminating this process does not come back; the loop tells the
+  // compiler so. (std::_Exit alone, in a function that is nothing but a call
+  // that never returns, crashes mingw-w64's GCC 12 under
+  // -fstack-clash-protection.)
+  for (;;) {
+    TerminateProcess(GetCurrentProcess(), 141);
   }
-  return err;
 }
 
 std::string_view describe(syserror err) {

@@ -18,10 +18,16 @@ inline constexpr syserror wrotenothing = -1;
 extern const syserror nomemory;
 
 // Offers all of text in one request, and again for the rest after a partial
-// write, until every byte is out. Returns 0, or the error that stopped it.
-// A broken pipe on standard output does not return: the run ends at once,
-// silently, the way a pipeline expects its writer to end.
+// write, until every byte is out. Returns 0, or the error that stopped it;
+// what that error means for the run is the caller's to decide.
 syserror writeall(stream to, std::string_view text);
+
+// Whether err says that the reader of a pipe has gone.
+bool readergone(syserror err);
+
+// Ends the run at once and silently, the way a pipeline expects a writer
+// whose reader has gone to end.
+[[noreturn]] void endasreadergone();
 
 // The system's text for err, without a line end.
 std::string_view describe(syserror err);

@@ -5,8 +5,12 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 

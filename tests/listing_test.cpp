@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -125,26 +126,49 @@ std::vector<std::int64_t> sweepsizes() {
   return sizes;
 }
 
-// Within the range the listing is defined for, the lines cover the table in
+// A line and what is wrong with it, for a failing test to show.
+std::string inwords(const block& b, const char* property) {
+  return std::string(b.header) + " (pos " + std::to_string(b.pos) + ", count " +
+         std::to_string(b.count) + ") " + property;
+}
+
+// The first property of the listing that a table of dsize entries breaks,
+// in words, or "" where it keeps them all: the lines cover the table in
 // order, each numbered block is full and not empty, and X holds fewer values
 // than the block before it.
+std::string firstbroken(std::int64_t dsize) {
+  std::string broken;
+  std::int64_t next = 0;
+  std::int64_t lastcount = 0;
+  // The words are made apart from the checks, which the sweep makes for
+  // tens of millions of lines, under an emulator too.
+  const auto check = [&broken](bool holds, const block& b, const char* property) {
+    if (!holds && broken.empty()) {
+      broken = inwords(b, property);
+    }
+  };
+  cut(dsize, [&](const block& b) {
+    check(b.pos == next, b, "does not start where the line before it ended");
+    if (b.header != "Lr@X@") {
+      check(b.count == bsize - std::ssize(b.header), b, "is not full");
+      check(b.count >= 1, b, "is empty");
+      lastcount = b.count;
+    } else {
+      check(b.pos + b.count == dsize, b, "does not end at the end of the table");
+      check(b.count < lastcount, b, "holds no fewer values than the block before it");
+    }
+    next = b.pos + b.count;
+  });
+  if (broken.empty() && next != dsize) {
+    broken = "the lines end at " + std::to_string(next) + ", not at the end of the table";
+  }
+  return broken;
+}
+
+// Within the range the listing is defined for, every size keeps them all.
 TEST(Listing, SizesInRangeCoverTheTableAndEndWithAShorterXLine) {
   for (const std::int64_t dsize : sweepsizes()) {
-    std::int64_t next = 0;
-    std::int64_t lastcount = 0;
-    bool sound = true;
-    cut(dsize, [&](const block& b) {
-      sound = sound && b.pos == next;
-      if (b.header != "Lr@X@") {
-        sound = sound && b.count == bsize - std::ssize(b.header) && b.count >= 1;
-        lastcount = b.count;
-      } else {
-        sound = sound && b.pos + b.count == dsize && b.count < lastcount;
-      }
-      next = b.pos + b.count;
-    });
-    ASSERT_TRUE(sound) << "table of " << dsize << " entries";
-    ASSERT_EQ(next, dsize) << "table of " << dsize << " entries";
+    ASSERT_EQ(firstbroken(dsize), "") << "table of " << dsize << " entries";
   }
 }
 

@@ -1,214 +1,89 @@
-// The program as a Windows caller meets it: what reaches its standard output
-// and error, and its exit status, however its output is set up.
+// The program as a Windows caller meets it, where the setting up takes what
+// only Windows has: pipes of a given size, named pipes and their modes. The
+// cases every system shares are in program_test.cpp.
 
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "run.hpp"
 // clang-format off
 #include <gtest/gtest.h>
 // clang-format on
 
-#include <cctype>
-#include <functional>
-#include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
-#include "launcher.hpp"
-#include "listingcheck.hpp"
-
 namespace {
 
-struct outcome {
-  DWORD status;
-  std::string out;  // what reached the pipe on standard output
-  std::string err;  // what reached the pipe on standard error
-};
-
-// The build names the program relative to the tests' folder, which is this
-// test program's own.
-std::string program() {
-  std::string self(MAX_PATH, '\0');
-  self.resize(GetModuleFileNameA(nullptr, self.data(), static_cast<DWORD>(self.size())));
-  return self.substr(0, self.find_last_of("\\/") + 1) + programfromtests;
-}
-
 SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-
-// A pipe whose writing end a child inherits and whose reading end it does not.
-struct pipeends {
-  HANDLE reading;
-  HANDLE writing;
-};
-
-pipeends childpipe(DWORD size = 0) {
-  pipeends p{};
-  EXPECT_NE(CreatePipe(&p.reading, &p.writing, &inheritable, size), 0);
-  SetHandleInformation(p.reading, HANDLE_FLAG_INHERIT, 0);
-  return p;
-}
-
-// Everything that arrives on in until its writer closes it; then in is
-// closed too.
-std::string drain(HANDLE in) {
-  std::string all;
-  char chunk[4096];
-  DWORD got = 0;
-  while (ReadFile(in, chunk, sizeof chunk, &got, nullptr) != 0 && got > 0) {
-    all.append(chunk, got);
-  }
-  CloseHandle(in);
-  return all;
-}
-
-struct launch {
-  // Standard output as given; when none is, a pipe of pipesize bytes (0:
-  // the system's own size), read into out by readout.
-  std::optional<HANDLE> stdouthandle{};
-  DWORD pipesize = 0;
-  std::function<std::string(HANDLE)> readout = drain;
-};
-
-// Starts the program with standard output as how says, standard error a
-// pipe and no standard input, and waits for its end.
-outcome run(const launch& how = {}) {
-  const auto& stdouthandle = how.stdouthandle;
-  const pipeends out = stdouthandle ? pipeends{nullptr, *stdouthandle} : childpipe(how.pipesize);
-  const pipeends err = childpipe();
-  STARTUPINFOA start{};
-  start.cb = sizeof start;
-  start.dwFlags = STARTF_USESTDHANDLES;
-  start.hStdOutput = out.writing;
-  start.hStdError = err.writing;
-  PROCESS_INFORMATION child{};
-  std::string path = program();
-  std::string commandline = "\"" + path + "\"";
-  const bool started = CreateProcessA(path.c_str(), commandline.data(), nullptr, nullptr, TRUE, 0,
-                                      nullptr, nullptr, &start, &child) != 0;
-  EXPECT_TRUE(started) << "cannot start " << path << ": error " << GetLastError();
-  // The child holds its own copies now; the reader sees the end when it
-  // ends.
-  if (!stdouthandle) {
-    CloseHandle(out.writing);
-  }
-  CloseHandle(err.writing);
-  outcome o{};
-  std::thread outreader([&] {
-    if (!stdouthandle) {
-      o.out = how.readout(out.reading);
-    }
-  });
-  o.err = drain(err.reading);
-  outreader.join();
-  if (started) {
-    WaitForSingleObject(child.hProcess, INFINITE);
-    GetExitCodeProcess(child.hProcess, &o.status);
-    CloseHandle(child.hProcess);
-    CloseHandle(child.hThread);
-  }
-  return o;
-}
-
-// The system's own words for an error, as the program is to print them.
-std::string systemtext(DWORD code) {
-  char text[200];
-  DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
-      nullptr, code, 0, text, sizeof text, nullptr);
-  while (length > 0 && std::isspace(static_cast<unsigned char>(text[length - 1])) != 0) {
-    --length;
-  }
-  return {text, length};
-}
-
-TEST(Program, WritesTheTableThenTheSameValuesInBlocksWithLineFeedsOnly) {
-  const auto o = run();
-  checklisting(o.out);
-  EXPECT_EQ(o.out.find('\r'), std::string::npos) << "a carriage return in the output";
-  EXPECT_EQ(o.status, 0u);
-  EXPECT_EQ(o.err, "");
-}
-
-TEST(Program, TwoRunsDrawDifferentTables) {
-  EXPECT_NE(checklisting(run().out), checklisting(run().out));
-}
-
-// A Windows program is ended by no signal when its reader goes; it ends
-// itself, silently, with the status a shell shows for a writer ended by
-// SIGPIPE.
-TEST(BrokenPipe, BeforeTheFirstWriteEndsWithStatus141AndNothingOnStderr) {
-  const pipeends out = childpipe();
-  CloseHandle(out.reading);
-  const auto o = run({.stdouthandle = out.writing});
-  CloseHandle(out.writing);
-  EXPECT_EQ(o.status, 141u);
-  EXPECT_EQ(o.err, "");
-}
 
 // The reader takes the first line and goes, while the program waits for
 // room in a pipe too small for what follows.
 TEST(BrokenPipe, AfterTheFirstLineEndsWithStatus141AndNothingMore) {
-  const auto o =
-      run({.pipesize = 1, .readout = [](HANDLE in) {
-             std::string first;
-             char byte = 0;
-             DWORD got = 0;
-             while (byte != '\n' && ReadFile(in, &byte, 1, &got, nullptr) != 0 && got == 1) {
-               first += byte;
-             }
-             CloseHandle(in);
-             return first;
-           }});
+  HANDLE reading = nullptr;
+  HANDLE writing = nullptr;
+  ASSERT_NE(CreatePipe(&reading, &writing, &inheritable, 1), 0);
+  SetHandleInformation(reading, HANDLE_FLAG_INHERIT, 0);
+  std::string first;
+  std::thread reader([&first, reading] {
+    char byte = 0;
+    DWORD got = 0;
+    while (byte != '\n' && ReadFile(reading, &byte, 1, &got, nullptr) != 0 && got == 1) {
+      first += byte;
+    }
+    CloseHandle(reading);
+  });
+  const auto o = run({.out = writing});
+  reader.join();
   EXPECT_EQ(o.status, 141u);
   EXPECT_EQ(o.err, "");
-  EXPECT_EQ(o.out.front(), '[');
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first.front(), '[');
 }
 
-// Any other failure to write: one line on stderr, in the system's words, and
-// status 1.
-struct failure {
-  const char* name;
-  std::function<HANDLE()> stdouthandle;
-  DWORD code;
-};
+// The server end of a named pipe whose client has been disconnected: that
+// reader has gone too, though WriteFile says so with a code of its own.
+TEST(BrokenPipe, OnADisconnectedNamedPipeEndsWithStatus141AndNothingOnStderr) {
+  const std::string name =
+      R"(\\.\pipe\randblocks-disconnected-)" + std::to_string(GetCurrentProcessId());
+  const HANDLE server =
+      CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096,
+                       4096, 0, &inheritable);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+  const HANDLE client =
+      CreateFileA(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(client, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+  ASSERT_NE(DisconnectNamedPipe(server), 0) << "error " << GetLastError();
+  CloseHandle(client);
+  const auto o = run({.out = server});
+  EXPECT_EQ(o.status, 141u);
+  EXPECT_EQ(o.err, "");
+}
 
-void PrintTo(const failure& c, std::ostream* os) { *os << c.name; }
-
-class WriteError : public testing::TestWithParam<failure> {};
-
-TEST_P(WriteError, IsReportedOnceAndEndsWithStatusOne) {
-  const auto& f = GetParam();
-  const HANDLE out = f.stdouthandle();
-  if (out == INVALID_HANDLE_VALUE) {
-    GTEST_SKIP() << "cannot open this case's handle here: error " << GetLastError();
+// A pipe in the non-blocking mode of named pipes, PIPE_NOWAIT, that is full:
+// WriteFile then succeeds and takes nothing. Better a report than a loop
+// that never ends.
+TEST(WriteError, WriteThatTakesNothingEndsWithOneLineAndStatusOne) {
+  const std::string name = R"(\\.\pipe\randblocks-nowait-)" + std::to_string(GetCurrentProcessId());
+  const HANDLE server = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND,
+                                         PIPE_TYPE_BYTE | PIPE_NOWAIT, 1, 64, 64, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+  const HANDLE client =
+      CreateFileA(name.c_str(), GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(client, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+  DWORD mode = PIPE_NOWAIT;
+  ASSERT_NE(SetNamedPipeHandleState(client, &mode, nullptr, nullptr), 0);
+  // Filled until it takes no more; nobody reads it.
+  const std::string filler(16, '#');
+  DWORD took = 0;
+  int writes = 0;
+  while (WriteFile(client, filler.data(), static_cast<DWORD>(filler.size()), &took, nullptr) != 0 &&
+         took > 0) {
+    ASSERT_LT(++writes, 1 << 16) << "the pipe never filled";
   }
-  const auto o = run({.stdouthandle = out});
-  if (out != nullptr) {
-    CloseHandle(out);
-  }
+  const auto o = run({.out = client});
+  CloseHandle(server);
   EXPECT_EQ(o.status, 1u);
-  EXPECT_EQ(o.err, "randblocks: write error: " + systemtext(f.code) + "\n");
+  EXPECT_EQ(o.err, "randblocks: write error: no bytes written\n");
 }
-
-INSTANTIATE_TEST_SUITE_P(Kinds, WriteError,
-                         testing::Values(
-                             // Linux's full device, which Wine shows as Z:\dev\full; Windows
-                             // itself has none, and the case skips there.
-                             failure{"fulldevice",
-                                     [] {
-                                       return CreateFileA("Z:\\dev\\full", GENERIC_WRITE, 0,
-                                                          &inheritable, OPEN_EXISTING, 0, nullptr);
-                                     },
-                                     ERROR_DISK_FULL},
-                             failure{"readonlyhandle",
-                                     [] {
-                                       return CreateFileA(program().c_str(), GENERIC_READ,
-                                                          FILE_SHARE_READ, &inheritable,
-                                                          OPEN_EXISTING, 0, nullptr);
-                                     },
-                                     ERROR_ACCESS_DENIED},
-                             failure{"nostdout", [] { return HANDLE{nullptr}; },
-                                     ERROR_INVALID_HANDLE}),
-                         [](const auto& each) { return std::string(each.param.name); });
 
 // What the POSIX suite tries by means that Windows does not have, named
 // here so that a run shows them as skipped rather than as never thought of.

@@ -1,12 +1,20 @@
-#include "run.hpp"
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "launcher.hpp"
+#include "run.hpp"
 
 namespace {
 
@@ -14,6 +22,16 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
   std::vector<char*> p(texts.size() + 1, nullptr);
   std::transform(texts.begin(), texts.end(), p.begin(), [](std::string& t) { return t.data(); });
   return p;
+}
+
+// Makes fd the child's descriptor target, or closes target for nostream.
+void give(int fd, int target) {
+  if (fd == nostream) {
+    close(target);
+  } else if (fd != target) {
+    dup2(fd, target);
+    close(fd);
+  }
 }
 
 }  // namespace
@@ -53,12 +71,16 @@ outcome run(const launch& how) {
   EXPECT_EQ(pipe(err), 0);
   const pid_t child = fork();
   if (child == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    dup2(err[1], STDERR_FILENO);
     close(out[0]);
-    close(out[1]);
     close(err[0]);
-    close(err[1]);
+    give(how.out.value_or(out[1]), STDOUT_FILENO);
+    give(how.err.value_or(err[1]), STDERR_FILENO);
+    if (how.out) {
+      close(out[1]);
+    }
+    if (how.err) {
+      close(err[1]);
+    }
     if (how.prepare) {
       how.prepare();
     }
@@ -67,6 +89,11 @@ outcome run(const launch& how) {
   }
   close(out[1]);
   close(err[1]);
+  for (const auto& given : {how.out, how.err}) {
+    if (given && *given != nostream) {
+      close(*given);
+    }
+  }
   if (how.meanwhile) {
     how.meanwhile(child);
   }
@@ -76,3 +103,37 @@ outcome run(const launch& how) {
   wait4(child, &o.status, 0, &o.usage);
   return o;
 }
+
+bool exitedwith(const outcome& o, int code) {
+  return WIFEXITED(o.status) && WEXITSTATUS(o.status) == code;
+}
+
+bool endedasreadergone(const outcome& o) {
+  return WIFSIGNALED(o.status) && WTERMSIG(o.status) == SIGPIPE;
+}
+
+std::string howended(const outcome& o) { return "wait status " + std::to_string(o.status); }
+
+handle pipewithoutreader() {
+  int p[2];
+  EXPECT_EQ(pipe(p), 0);
+  close(p[0]);
+  return p[1];
+}
+
+std::optional<handle> fulldevice() {
+  const int full = open("/dev/full", O_WRONLY);
+  return full == -1 ? std::nullopt : std::optional<handle>(full);
+}
+
+handle readonlyfile() {
+  const int file = open(program, O_RDONLY);
+  EXPECT_NE(file, -1) << "cannot open " << program;
+  return file;
+}
+
+std::string systemtext(int err) { return std::strerror(err); }
+
+const int devicefull = ENOSPC;
+const int notopen = EBADF;
+const int notwritable = EBADF;

@@ -1,0 +1,335 @@
+// The program as a POSIX caller meets it, where the setting up takes what
+// only POSIX has: signals, limits, non-blocking descriptors, sockets and
+// sandboxes. The cases every system shares are in program_test.cpp.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "listingcheck.hpp"
+#include "run.hpp"
+#include "sandbox.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Whatever a caller passes or leaves around, the program reads none of it.
+struct caller {
+  const char* name;
+  launch how;
+};
+
+void PrintTo(const caller& c, std::ostream* os) { *os << c.name; }
+
+class Caller : public testing::TestWithParam<caller> {};
+
+TEST_P(Caller, ChangesNothingAboutTheRun) {
+  const auto o = run(GetParam().how);
+  checklisting(o.out);
+  EXPECT_TRUE(exitedwith(o, 0));
+  EXPECT_EQ(o.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, Caller,
+    testing::Values(caller{"arguments", {.args = {"--help", "-n", "5", "extra"}}},
+                    caller{"closedstdin", {.prepare = [] { close(STDIN_FILENO); }}},
+                    caller{"emptyenvironment", {.environment = std::vector<std::string>{}}},
+                    caller{"foreignlocale",
+                           {.environment = std::vector<std::string>{"LC_ALL=de_DE.UTF-8",
+                                                                    "POSIXLY_CORRECT=1"}}}),
+    [](const auto& each) { return std::string(each.param.name); });
+
+TEST(Program, LeavesStandardInputUnread) {
+  int in[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(write(in[1], "12345", 5), 5);
+  close(in[1]);
+  const auto o = run({.prepare = [&] { dup2(in[0], STDIN_FILENO); }});
+  checklisting(o.out);
+  char left[8];
+  EXPECT_EQ(read(in[0], left, sizeof left), 5);
+  close(in[0]);
+}
+
+// The reader is gone before the first write, and the program inherited
+// SIGPIPE ignored or blocked, so it only sees EPIPE: a pipeline still
+// expects it to end by the signal, silently.
+struct inheritance {
+  const char* name;
+  void (*setup)();
+};
+
+void PrintTo(const inheritance& c, std::ostream* os) { *os << c.name; }
+
+class BrokenPipe : public testing::TestWithParam<inheritance> {};
+
+TEST_P(BrokenPipe, EndsBySignalWithNothingOnStderr) {
+  const auto o = run({.out = pipewithoutreader(), .prepare = GetParam().setup});
+  EXPECT_TRUE(WIFSIGNALED(o.status) && WTERMSIG(o.status) == SIGPIPE) << "wait status " << o.status;
+  EXPECT_EQ(o.err, "");
+}
+
+void blockpipe() {
+  sigset_t pipeonly;
+  sigemptyset(&pipeonly);
+  sigaddset(&pipeonly, SIGPIPE);
+  sigprocmask(SIG_BLOCK, &pipeonly, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inherited, BrokenPipe,
+                         testing::Values(inheritance{"ignored", [] { signal(SIGPIPE, SIG_IGN); }},
+                                         inheritance{"blocked", blockpipe}),
+                         [](const auto& each) { return std::string(each.param.name); });
+
+// A reader that is slow to start: the program finds its non-blocking stdout
+// full and must wait for room, by poll, not by spinning on EAGAIN.
+TEST(Program, WaitsForRoomOnAFullNonBlockingStdout) {
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+#if defined(F_SETPIPE_SZ)
+  // A small pipe keeps the filler small; elsewhere it fills as it is.
+  ASSERT_GT(fcntl(p[1], F_SETPIPE_SZ, 4096), 0);
+#endif
+  ASSERT_EQ(fcntl(p[1], F_SETFL, O_NONBLOCK), 0);
+  const std::string filler(512, '#');
+  std::size_t filled = 0;
+  for (ssize_t took; (took = write(p[1], filler.data(), filler.size())) > 0;) {
+    filled += static_cast<std::size_t>(took);
+  }
+  ASSERT_EQ(errno, EAGAIN);
+
+  constexpr auto late = 300ms;
+  std::string arrived;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(late);
+    char chunk[64];
+    for (ssize_t got; (got = read(p[0], chunk, sizeof chunk)) > 0;) {
+      arrived.append(chunk, static_cast<std::size_t>(got));
+      std::this_thread::sleep_for(1ms);
+    }
+  });
+  const int writeend = p[1];
+  const auto o = run({.prepare = [writeend] { dup2(writeend, STDOUT_FILENO); }});
+  close(p[1]);
+  reader.join();
+  close(p[0]);
+
+  EXPECT_TRUE(exitedwith(o, 0));
+  EXPECT_EQ(o.err, "");
+  ASSERT_GE(arrived.size(), filled);
+  EXPECT_EQ(arrived.substr(0, filled), std::string(filled, '#'));
+  checklisting(arrived.substr(filled));
+  // Spinning through the reader's delay would cost about that much CPU.
+  const auto cpu = std::chrono::seconds(o.usage.ru_utime.tv_sec + o.usage.ru_stime.tv_sec) +
+                   std::chrono::microseconds(o.usage.ru_utime.tv_usec + o.usage.ru_stime.tv_usec);
+  EXPECT_LT(cpu, late / 3);
+}
+
+// Makes s a stream socket pair whose sending end s[1], to be the program's
+// standard output, has a send timeout and a buffer already full of '#', so
+// that the program's first write blocks. Returns how many bytes fill it, or
+// 0 where the socket cannot be made.
+std::size_t fullsocket(int (&s)[2], timeval timeout) {
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, s) != 0 ||
+      setsockopt(s[1], SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout) != 0) {
+    return 0;
+  }
+  const std::string filler(512, '#');
+  std::size_t filled = 0;
+  for (ssize_t took; (took = send(s[1], filler.data(), filler.size(), MSG_DONTWAIT)) > 0;) {
+    filled += static_cast<std::size_t>(took);
+  }
+  return filled;
+}
+
+// EAGAIN from a blocking stdout (here a socket with a send timeout) is a
+// failure like any other: reported, and the end of the output, so a reader
+// that comes back later finds nothing more.
+TEST(Program, TimedOutWriteOnABlockingStdoutEndsTheOutput) {
+  int s[2];
+  const std::size_t filled = fullsocket(s, {0, 50000});
+  ASSERT_GT(filled, 0u);
+
+  // The reader comes back once the program has ended or, should it still be
+  // writing, well after its first write timed out.
+  std::promise<void> ended;
+  std::string arrived;
+  std::thread reader([&, done = ended.get_future()] {
+    done.wait_for(1s);
+    arrived = drain(s[0]);
+  });
+  const int writeend = s[1];
+  const auto o = run({.prepare = [writeend] { dup2(writeend, STDOUT_FILENO); }});
+  ended.set_value();
+  close(s[1]);
+  reader.join();
+
+  EXPECT_TRUE(exitedwith(o, 1)) << "wait status " << o.status;
+  EXPECT_EQ(o.err, std::string("randblocks: write error: ") + std::strerror(EAGAIN) + "\n");
+  EXPECT_EQ(arrived, std::string(filled, '#'));
+}
+
+#if defined(__linux__)
+// Waits, a few seconds at most, until child has become the program and
+// sleeps, which it does only when blocked on its standard output.
+bool blockedinwrite(pid_t child) {
+  const std::string proc = "/proc/" + std::to_string(child);
+  for (int i = 0; i < 500; ++i) {
+    std::ifstream cmdline(proc + "/cmdline");
+    std::string arg;
+    bool isprogram = false;
+    while (std::getline(cmdline, arg, '\0')) {
+      isprogram = isprogram || arg == program;
+    }
+    std::ifstream statfile(proc + "/stat");
+    const std::string stat(std::istreambuf_iterator<char>(statfile), {});
+    const auto name = stat.rfind(')');
+    if (isprogram && name != std::string::npos && stat.compare(name, 4, ") S ") == 0) {
+      return true;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+#endif
+
+// On a socket with a send timeout, a write that blocks and is then stopped
+// and continued fails with EINTR, having taken nothing. It must be made
+// again, not taken for an error: the program's first write blocks on the
+// full socket, is interrupted there, and once the socket is drained the
+// listing must arrive whole.
+TEST(Program, InterruptedWriteIsMadeAgain) {
+#if !defined(__linux__)
+  GTEST_SKIP() << "needs /proc, which only Linux has, to see the program blocked in its write";
+#else
+  int s[2];
+  const std::size_t filled = fullsocket(s, {5, 0});
+  ASSERT_GT(filled, 0u);
+
+  std::promise<void> interrupted;
+  std::string arrived;
+  std::thread reader([&, done = interrupted.get_future()] {
+    done.wait();
+    arrived = drain(s[0]);
+  });
+  const int writeend = s[1];
+  bool blocked = false;
+  int stopped = 0;
+  const auto o = run({.prepare = [writeend] { dup2(writeend, STDOUT_FILENO); },
+                      .meanwhile =
+                          [&](pid_t child) {
+                            // The child has its own copy; with this one gone, the
+                            // reader sees the end of the stream when the child ends.
+                            close(writeend);
+                            blocked = blockedinwrite(child);
+                            kill(child, SIGSTOP);
+                            waitpid(child, &stopped, WUNTRACED);
+                            kill(child, SIGCONT);
+                            interrupted.set_value();
+                          }});
+  reader.join();
+
+  ASSERT_TRUE(blocked) << "the program was never seen blocked in its first write";
+  EXPECT_TRUE(WIFSTOPPED(stopped)) << "wait status " << stopped;
+  EXPECT_TRUE(exitedwith(o, 0)) << "wait status " << o.status;
+  EXPECT_EQ(o.err, "");
+  ASSERT_GE(arrived.size(), filled);
+  EXPECT_EQ(arrived.substr(0, filled), std::string(filled, '#'));
+  checklisting(arrived.substr(filled));
+#endif
+}
+
+// Under a file size limit Linux takes the first line in part, up to the
+// limit; macOS refuses the whole request. Either way what was taken stays,
+// the rest is reported, and nothing is written past the limit.
+#if defined(__APPLE__)
+constexpr bool partialtolimit = false;
+#else
+constexpr bool partialtolimit = true;
+#endif
+
+TEST(Program, FileSizeLimitKeepsWhatWasWrittenAndReportsTheRest) {
+  char name[] = "/tmp/randblocks-limit-XXXXXX";
+  const int file = mkstemp(name);
+  ASSERT_GE(file, 0);
+  unlink(name);
+  constexpr rlim_t limit = 64;
+  const auto o = run({.prepare = [file] {
+    dup2(file, STDOUT_FILENO);
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &small);
+  }});
+  std::string kept(256, '\0');
+  const ssize_t size = pread(file, kept.data(), kept.size(), 0);
+  close(file);
+
+  EXPECT_TRUE(exitedwith(o, 1)) << "wait status " << o.status;
+  EXPECT_EQ(o.err, "randblocks: write error: File too large\n");
+  if (!partialtolimit) {
+    EXPECT_EQ(size, 0);
+    return;
+  }
+  ASSERT_EQ(size, static_cast<ssize_t>(limit));
+  kept.resize(limit);
+  EXPECT_EQ(kept.find_first_not_of("0123456789 ", 1), std::string::npos) << kept;
+  EXPECT_EQ(kept[0], '[');
+}
+
+// A system call the sandbox refuses, and the line the program then prints.
+struct confinement {
+  const char* name;
+  refusal rule;
+  std::string message;
+};
+
+void PrintTo(const confinement& c, std::ostream* os) { *os << c.name; }
+
+class Sandboxed : public testing::TestWithParam<confinement> {};
+
+// Better no table than one that is not random, and better a report than a
+// loop on a write that takes nothing: status 1, one line, no listing.
+TEST_P(Sandboxed, EndsWithOneLineAndNoOutput) {
+#if !defined(HAVE_SECCOMP)
+  GTEST_SKIP() << "needs seccomp filters, which only Linux has";
+#else
+  if (emulated()) {
+    GTEST_SKIP() << "the emulator refuses to install a seccomp filter for the program it runs";
+  }
+  const auto& c = GetParam();
+  const auto o = run({.prepare = [&c] { sandbox(c.rule); }});
+  EXPECT_TRUE(exitedwith(o, 1)) << "wait status " << o.status;
+  EXPECT_EQ(o.err, "randblocks: " + c.message + "\n");
+  EXPECT_EQ(o.out, "");
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, Sandboxed,
+                         testing::Values(confinement{"getrandom",
+                                                     {getrandomcall, -1, ENOSYS},
+                                                     std::string("cannot get random bytes: ") +
+                                                         std::strerror(ENOSYS)},
+                                         confinement{"writetakesnothing",
+                                                     {writecall, STDOUT_FILENO, 0},
+                                                     "write error: no bytes written"}),
+                         [](const auto& each) { return std::string(each.param.name); });
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include "run.hpp"
+// clang-format off
+#include <gtest/gtest.h>
+// clang-format on
+
+#include <cctype>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "launcher.hpp"
+
+namespace {
+
+// The build names the program relative to the tests' folder, which is this
+// test program's own.
+std::string program() {
+  std::string self(MAX_PATH, '\0');
+  self.resize(GetModuleFileNameA(nullptr, self.data(), static_cast<DWORD>(self.size())));
+  return self.substr(0, self.find_last_of("\\/") + 1) + programfromtests;
+}
+
+SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+
+// A pipe whose writing end a child inherits and whose reading end it does not.
+struct pipeends {
+  HANDLE reading;
+  HANDLE writing;
+};
+
+pipeends childpipe() {
+  pipeends p{};
+  EXPECT_NE(CreatePipe(&p.reading, &p.writing, &inheritable, 0), 0);
+  SetHandleInformation(p.reading, HANDLE_FLAG_INHERIT, 0);
+  return p;
+}
+
+// Everything that arrives on in until its writer closes it; then in is
+// closed too.
+std::string drain(HANDLE in) {
+  std::string all;
+  char chunk[4096];
+  DWORD got = 0;
+  while (ReadFile(in, chunk, sizeof chunk, &got, nullptr) != 0 && got > 0) {
+    all.append(chunk, got);
+  }
+  CloseHandle(in);
+  return all;
+}
+
+// The given stream, or a fresh pipe for the child to write and run to read.
+pipeends streamfor(const std::optional<handle>& given) {
+  return given ? pipeends{nullptr, *given} : childpipe();
+}
+
+}  // namespace
+
+outcome run(const launch& how) {
+  const pipeends out = streamfor(how.out);
+  const pipeends err = streamfor(how.err);
+  STARTUPINFOA start{};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;
+  start.hStdOutput = out.writing;
+  start.hStdError = err.writing;
+  PROCESS_INFORMATION child{};
+  std::string path = program();
+  std::string commandline = "\"" + path + "\"";
+  const bool started = CreateProcessA(path.c_str(), commandline.data(), nullptr, nullptr, TRUE, 0,
+                                      nullptr, nullptr, &start, &child) != 0;
+  EXPECT_TRUE(started) << "cannot start " << path << ": error " << GetLastError();
+  // The child holds its own copies now; a reader sees the end when it ends.
+  for (const HANDLE writing : {out.writing, err.writing}) {
+    if (writing != nostream) {
+      CloseHandle(writing);
+    }
+  }
+  outcome o{};
+  std::thread outreader([&] {
+    if (out.reading != nullptr) {
+      o.out = drain(out.reading);
+    }
+  });
+  if (err.reading != nullptr) {
+    o.err = drain(err.reading);
+  }
+  outreader.join();
+  if (started) {
+    WaitForSingleObject(child.hProcess, INFINITE);
+    GetExitCodeProcess(child.hProcess, &o.status);
+    CloseHandle(child.hProcess);
+    CloseHandle(child.hThread);
+  }
+  return o;
+}
+
+bool exitedwith(const outcome& o, int code) { return o.status == static_cast<DWORD>(code); }
+
+// A Windows program is ended by no signal when its reader goes; it ends
+// itself with the status a shell shows for a writer ended by SIGPIPE.
+bool endedasreadergone(const outcome& o) { return o.status == 141; }
+
+std::string howended(const outcome& o) { return "exit code " + std::to_string(o.status); }
+
+handle pipewithoutreader() {
+  const pipeends p = childpipe();
+  CloseHandle(p.reading);
+  return p.writing;
+}
+
+// Linux's full device, which Wine shows as Z:\dev\full; Windows itself has
+// none.
+std::optional<handle> fulldevice() {
+  const HANDLE full =
+      CreateFileA("Z:\\dev\\full", GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING, 0, nullptr);
+  return full == INVALID_HANDLE_VALUE ? std::nullopt : std::optional<handle>(full);
+}
+
+handle readonlyfile() {
+  const HANDLE file = CreateFileA(program().c_str(), GENERIC_READ, FILE_SHARE_READ, &inheritable,
+                                  OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(file, INVALID_HANDLE_VALUE) << "cannot open the program: error " << GetLastError();
+  return file;
+}
+
+std::string systemtext(int err) {
+  char text[200];
+  DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
+      nullptr, static_cast<DWORD>(err), 0, text, sizeof text, nullptr);
+  while (length > 0 && std::isspace(static_cast<unsigned char>(text[length - 1])) != 0) {
+    --length;
+  }
+  return {text, length};
+}
+
+const int devicefull = ERROR_DISK_FULL;
+const int notopen = ERROR_INVALID_HANDLE;
+const int notwritable = ERROR_ACCESS_DENIED;
