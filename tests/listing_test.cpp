@@ -126,36 +126,35 @@ std::vector<std::int64_t> sweepsizes() {
   return sizes;
 }
 
-// A line and what is wrong with it, for a failing test to show.
-std::string inwords(const block& b, const char* property) {
-  return std::string(b.header) + " (pos " + std::to_string(b.pos) + ", count " +
-         std::to_string(b.count) + ") " + property;
-}
-
 // The first property of the listing that a table of dsize entries breaks,
 // in words, or "" where it keeps them all: the lines cover the table in
 // order, each numbered block is full and not empty, and X holds fewer values
-// than the block before it.
+// than the block before it. The sweep asks this of tens of millions of
+// lines, under an emulator too, so words are made only for a line that
+// breaks one.
 std::string firstbroken(std::int64_t dsize) {
   std::string broken;
   std::int64_t next = 0;
   std::int64_t lastcount = 0;
-  // The words are made apart from the checks, which the sweep makes for
-  // tens of millions of lines, under an emulator too.
-  const auto check = [&broken](bool holds, const block& b, const char* property) {
-    if (!holds && broken.empty()) {
-      broken = inwords(b, property);
-    }
-  };
   cut(dsize, [&](const block& b) {
-    check(b.pos == next, b, "does not start where the line before it ended");
-    if (b.header != "Lr@X@") {
-      check(b.count == bsize - std::ssize(b.header), b, "is not full");
-      check(b.count >= 1, b, "is empty");
+    const char* property = nullptr;
+    if (b.pos != next) {
+      property = "does not start where the line before it ended";
+    } else if (b.header != "Lr@X@") {
+      if (b.count != bsize - std::ssize(b.header)) {
+        property = "is not full";
+      } else if (b.count < 1) {
+        property = "is empty";
+      }
       lastcount = b.count;
-    } else {
-      check(b.pos + b.count == dsize, b, "does not end at the end of the table");
-      check(b.count < lastcount, b, "holds no fewer values than the block before it");
+    } else if (b.pos + b.count != dsize) {
+      property = "does not end at the end of the table";
+    } else if (b.count >= lastcount) {
+      property = "holds no fewer values than the block before it";
+    }
+    if (property != nullptr && broken.empty()) {
+      broken = std::string(b.header) + " (pos " + std::to_string(b.pos) + ", count " +
+               std::to_string(b.count) + ") " + property;
     }
     next = b.pos + b.count;
   });
