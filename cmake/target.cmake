@@ -18,8 +18,16 @@ include(${CMAKE_CURRENT_LIST_DIR}/${randblocks_compiler}.cmake)
 # tests under it, and the program under it from the tests, the dynamically
 # linked ones finding their libraries beside the compiler's.
 if(randblocks_runs MATCHES "^qemu-(.+)$")
-  find_program(RANDBLOCKS_QEMU qemu-${CMAKE_MATCH_1}-static REQUIRED)
+  set(emulated ${CMAKE_MATCH_1})
+  find_program(RANDBLOCKS_QEMU qemu-${emulated}-static REQUIRED)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${RANDBLOCKS_QEMU})
+  # On 64-bit Arm every call signs and checks its return address; qemu does
+  # that with the architecture's own cipher in software, which makes the
+  # tests several times slower, or with a cipher of its own, as fast as a
+  # hash, that signs and checks all the same.
+  if(emulated STREQUAL "aarch64")
+    list(APPEND CMAKE_CROSSCOMPILING_EMULATOR -cpu max,pauth-impdef=on)
+  endif()
   if(CMAKE_FIND_ROOT_PATH)
     list(APPEND CMAKE_CROSSCOMPILING_EMULATOR -L ${CMAKE_FIND_ROOT_PATH})
   endif()
