@@ -3,12 +3,13 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <span>
 #include <string_view>
+
+#include "decimal.hpp"
 
 // A line's header and its values share a budget of bsize units: one per
 // header character, one per value, however wide the value prints.
@@ -29,7 +30,7 @@ struct block {
 using headerbuffer = std::array<char, 32>;
 
 inline std::string_view compose(headerbuffer& buffer, std::string_view label) {
-  char* at = std::copy(hhead.begin(), hhead.end(), buffer.begin());
+  char* at = std::copy(hhead.begin(), hhead.end(), buffer.data());
   at = std::copy(label.begin(), label.end(), at);
   at = std::copy(htail.begin(), htail.end(), at);
   return {buffer.data(), static_cast<std::size_t>(at - buffer.data())};
@@ -46,11 +47,11 @@ inline std::string_view compose(headerbuffer& buffer, std::string_view label) {
 template <class Visit>
 void cut(std::int64_t dsize, Visit&& visit) {
   headerbuffer buffer;
-  std::array<char, 20> digits;
+  std::array<char, decimalwidth> digits;
   std::int64_t txn = 1;
   std::int64_t pos = 0;
   while (pos < dsize) {
-    const char* const last = std::to_chars(digits.begin(), digits.end(), txn).ptr;
+    const char* const last = decimal(digits.data(), txn);
     const std::string_view header =
         compose(buffer, {digits.data(), static_cast<std::size_t>(last - digits.data())});
     const std::int64_t hlen = std::ssize(header);

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdlib>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
 
+#include "decimal.hpp"
 #include "system.hpp"
 
 namespace {
@@ -34,8 +34,8 @@ void emit(std::string_view text) {
 }  // namespace
 
 void level0(std::span<const std::int64_t> data) {
-  // Widest value "-9223372036854775808" plus its separator, then "[]\n".
-  constexpr std::size_t widest = 21;
+  // The widest value plus its separator, then "[]\n".
+  constexpr std::size_t widest = decimalwidth + 1;
   const std::size_t room = data.size() * widest + 3;
   if (linecapacity < room) {
     // Left uninitialised, as every byte sent is written first; C++ libraries
@@ -44,14 +44,13 @@ void level0(std::span<const std::int64_t> data) {
     linecapacity = room;
   }
   char* const start = linebuffer.get();
-  char* const end = start + room;
   char* at = start;
   *at++ = '[';
   for (std::size_t i = 0; i < data.size(); ++i) {
     if (i != 0) {
       *at++ = ' ';
     }
-    at = std::to_chars(at, end, data[i]).ptr;
+    at = decimal(at, data[i]);
   }
   *at++ = ']';
   *at++ = '\n';

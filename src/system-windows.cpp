@@ -14,8 +14,9 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <string_view>
+
+#include "decimal.hpp"
 
 namespace {
 
@@ -82,8 +83,7 @@ std::string_view describe(syserror err) {
   if (length == 0) {
     constexpr std::string_view unknown = "error ";
     char* const at = std::copy(unknown.begin(), unknown.end(), text.data());
-    return {text.data(), static_cast<std::size_t>(
-                             std::to_chars(at, text.data() + text.size(), code).ptr - text.data())};
+    return {text.data(), static_cast<std::size_t>(decimal(at, code) - text.data())};
   }
   // The system's texts end in a line end, and some in spaces before it.
   while (length > 0 &&
