@@ -42,7 +42,10 @@ endif()
 if(format MATCHES "^ELF")
   set(properties machine pie linkage relro now noexecstack)
 elseif(format STREQUAL "Mach-O")
-  set(properties machine minos)
+  set(properties machine minos versionform binding)
+  if(expect MATCHES " imports=")
+    list(APPEND properties imports)
+  endif()
   if(processor MATCHES "arm64|aarch64")
     list(APPEND properties signature)
   endif()
@@ -58,6 +61,12 @@ endif()
 function(randblocks_check_headers target name)
   set(check ${PROJECT_SOURCE_DIR}/cmake/headers/check.cmake)
   set(file -DPROGRAM=$<TARGET_FILE:${target}>)
+  # What the test programs import is not held to the program's list: on
+  # macOS they may link a C++ library built for a newer system, and they
+  # are never run there.
+  if(NOT "PROVEN" IN_LIST ARGN)
+    string(REGEX REPLACE " imports=[^ ]*" "" expect "${expect}")
+  endif()
   add_test(NAME ${name}.MatchTheBuild
            COMMAND ${CMAKE_COMMAND} ${file} "-DEXPECT=${expect}" -P ${check})
   if(NOT "PROVEN" IN_LIST ARGN)
@@ -69,3 +78,23 @@ function(randblocks_check_headers target name)
   endforeach()
 endfunction()
 randblocks_check_headers(randblocks ProgramHeaders PROVEN)
+
+# On macOS before 10.15, using what 10.15 brought must fail the build, not
+# a user's start of the program: the C++ library's to_chars, marked as
+# unavailable there, and a C function that is only a warning without
+# -Werror=unguarded-availability. Each test builds a use of one and passes
+# only if the compiler refuses it for that reason.
+if(format STREQUAL "Mach-O" AND expect MATCHES "minos=([0-9.]+)" AND CMAKE_MATCH_1 VERSION_LESS 10.15)
+  foreach(use IN ITEMS "to_chars:is unavailable" "timespec_get:is only available on macOS 10.15")
+    string(REGEX MATCH "^([^:]+):(.*)$" use "${use}")
+    set(name ${CMAKE_MATCH_1})
+    string(TOUPPER "NEWER_${name}" define)
+    add_library(newer_${name} OBJECT EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tests/newer.cpp)
+    target_compile_definitions(newer_${name} PRIVATE ${define})
+    add_test(NAME Availability.NewerThanTheOldestMacOSFailsToCompile.${name}
+             COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target newer_${name})
+    set_tests_properties(Availability.NewerThanTheOldestMacOSFailsToCompile.${name} PROPERTIES
+                         PASS_REGULAR_EXPRESSION "error: '[^']*${name}[^']*' ${CMAKE_MATCH_2}"
+                         RESOURCE_LOCK buildtree)
+  endforeach()
+endif()

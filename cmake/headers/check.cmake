@@ -4,12 +4,14 @@
 # Fails unless the headers of the program FILE are what EXPECT says:
 #   format=ELF32|ELF64|Mach-O|PE32+  order=little|big  processor=NAME (for a
 #   universal Mach-O program, several, joined by commas)  pie=ON|OFF
-#   static=ON|OFF  minos=VERSION (Mach-O)
+#   static=ON|OFF  minos=VERSION (Mach-O)  imports=FILE (Mach-O: the
+#   symbols it may take from libraries, a list such as libsystem-10.13.txt)
 # and, whatever EXPECT says, hardened as every build asks: an ELF program
 # with read-only relocations (GNU_RELRO), bound at start (BIND_NOW) and a
 # stack that cannot be executed; a PE program with DYNAMIC_BASE,
 # HIGH_ENTROPY_VA and NX_COMPAT, and, linked statically, no DLL but those
-# every Windows has; a Mach-O program for arm64 signed.
+# every Windows has; a Mach-O program that names its oldest macOS and binds
+# in the forms that system reads, and for arm64 signed.
 #
 # With TARGET in place of EXPECT, what that target's row in targets.txt
 # says, linked as its release is. Without either, it prints what it finds

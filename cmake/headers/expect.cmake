@@ -41,9 +41,16 @@ endfunction()
 function(randblocks_expect_target static pie out)
   set(expect "format=${randblocks_format} order=${randblocks_order}")
   string(APPEND expect " processor=${randblocks_processor} static=${static} pie=${pie}")
-  # zig's target names the oldest macOS.
-  if(randblocks_triplet MATCHES "macos\\.([0-9.]+)$")
+  # The triplet names the oldest macOS (x86_64-apple-macos10.13, zig's
+  # aarch64-macos.11.0). Below macOS 11 the SDK's stub of libSystem is
+  # newer than the system, so what the program takes from it is held to a
+  # list of what the oldest one has.
+  if(randblocks_triplet MATCHES "macos\\.?([0-9.]+)$")
     string(APPEND expect " minos=${CMAKE_MATCH_1}")
+    if(CMAKE_MATCH_1 VERSION_LESS 11)
+      set(list ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/libsystem-${CMAKE_MATCH_1}.txt)
+      string(APPEND expect " imports=${list}")
+    endif()
   endif()
   set(${out} "${expect}" PARENT_SCOPE)
 endfunction()

@@ -1,10 +1,15 @@
 # What a 64-bit Mach-O program's headers say, for each processor's slice of
 # it (one, or several in a universal program): macho_cpus (CPU types),
-# macho_minos (the oldest macOS each is for, as 11.0), macho_signed and
-# macho_pie (TRUE or FALSE each).
+# macho_minos (the oldest macOS each is for, as 11.0), macho_versionform
+# (the load command that names it: VERSION_MIN_MACOSX or BUILD_VERSION),
+# macho_binding (DYLD_INFO_ONLY, or CHAINED_FIXUPS where the program binds
+# in the way only macOS 12 and later read), macho_signed and macho_pie
+# (TRUE or FALSE each); with IMPORTS, macho_imports: the symbols that all
+# slices take from libraries, each once.
 include(${CMAKE_CURRENT_LIST_DIR}/read.cmake)
 
 function(randblocks_read_macho file)
+  cmake_parse_arguments(PARSE_ARGV 1 read IMPORTS "" "")
   set(slices "")
   file(READ "${file}" magic LIMIT 4 HEX)
   if(magic STREQUAL "cafebabe")
@@ -19,12 +24,12 @@ function(randblocks_read_macho file)
   elseif(magic STREQUAL "cffaedfe")
     set(slices 0)
   endif()
-  foreach(list IN ITEMS cpus minos signed pie)
+  foreach(list IN ITEMS cpus minos versionform binding signed pie imports)
     set(${list} "")
   endforeach()
-  set(machine_patch "")
-  set(minos_patch "")
-  set(signature_patch "")
+  foreach(property IN ITEMS machine minos versionform binding imports signature)
+    set(${property}_patch "")
+  endforeach()
   foreach(base IN LISTS slices)
     randblocks_fields("${file}" little ${base} cpu:4:4 commands:16:4 flags:24:4)
     list(APPEND cpus ${cpu})
@@ -37,9 +42,17 @@ function(randblocks_read_macho file)
       list(APPEND pie FALSE)
     endif()
     # The load commands: BUILD_VERSION (0x32) or VERSION_MIN_MACOSX (0x24)
-    # name the oldest system, CODE_SIGNATURE (0x1d) the signature.
+    # name the oldest system, CODE_SIGNATURE (0x1d) the signature;
+    # DYLD_INFO_ONLY (0x80000022) binds as every macOS reads, and
+    # DYLD_CHAINED_FIXUPS (0x80000034) or DYLD_EXPORTS_TRIE (0x80000033) as
+    # only macOS 12 and later do. SYMTAB (0x2) and DYSYMTAB (0xb) say where
+    # the imported symbols' names are.
     set(version "")
+    set(form "")
+    set(bind "")
     set(signature FALSE)
+    set(symtab "")
+    set(dysymtab "")
     math(EXPR command "${base} + 32")
     foreach(i RANGE 1 ${commands})
       randblocks_fields("${file}" little ${command} kind:0:4 size:4:4)
@@ -56,6 +69,23 @@ function(randblocks_read_macho file)
         set(version "${major}.${minor}")
         # Version 10.0, older than any system that runs these programs.
         list(APPEND minos_patch "${at}:00000a00")
+        # Each form stands for the other.
+        if(kind EQUAL 0x32)
+          set(form BUILD_VERSION)
+          list(APPEND versionform_patch "${command}:24000000")
+        else()
+          set(form VERSION_MIN_MACOSX)
+          list(APPEND versionform_patch "${command}:32000000")
+        endif()
+      elseif(kind EQUAL 0x80000022 AND bind STREQUAL "")
+        set(bind DYLD_INFO_ONLY)
+        list(APPEND binding_patch "${command}:34000080")
+      elseif(kind EQUAL 0x80000034 OR kind EQUAL 0x80000033)
+        set(bind CHAINED_FIXUPS)
+      elseif(kind EQUAL 0x2)
+        set(symtab ${command})
+      elseif(kind EQUAL 0xb)
+        set(dysymtab ${command})
       elseif(kind EQUAL 0x1d)
         set(signature TRUE)
         list(APPEND signature_patch "${command}:00000000")
@@ -63,12 +93,37 @@ function(randblocks_read_macho file)
       math(EXPR command "${command} + ${size}")
     endforeach()
     list(APPEND minos "${version}")
+    list(APPEND versionform "${form}")
+    list(APPEND binding "${bind}")
     list(APPEND signed ${signature})
+    # The undefined symbols, one 16-byte nlist each from the first that
+    # DYSYMTAB names; offsets within a slice count from its start. Renaming
+    # the first one takes an import out of those the program is known to
+    # need.
+    if(read_IMPORTS AND symtab AND dysymtab)
+      randblocks_fields("${file}" little ${symtab} symbols:8:4 strings:16:4)
+      randblocks_fields("${file}" little ${dysymtab} first:24:4 count:28:4)
+      if(count GREATER 0)
+        math(EXPR last "${first} + ${count} - 1")
+        foreach(i RANGE ${first} ${last})
+          math(EXPR at "${base} + ${symbols} + ${i} * 16")
+          randblocks_number("${file}" ${at} 4 little name)
+          math(EXPR at "${base} + ${strings} + ${name}")
+          randblocks_text("${file}" ${at} symbol)
+          list(APPEND imports "${symbol}")
+          if(i EQUAL first)
+            math(EXPR at "${at} + 1")
+            list(APPEND imports_patch "${at}:51")
+          endif()
+        endforeach()
+      endif()
+    endif()
   endforeach()
-  foreach(list IN ITEMS cpus minos signed pie)
+  list(REMOVE_DUPLICATES imports)
+  foreach(list IN ITEMS cpus minos versionform binding signed pie imports)
     set(macho_${list} "${${list}}" PARENT_SCOPE)
   endforeach()
-  foreach(property IN ITEMS machine minos signature)
+  foreach(property IN ITEMS machine minos versionform binding imports signature)
     set(${property}_patch "${${property}_patch}" PARENT_SCOPE)
   endforeach()
 endfunction()
