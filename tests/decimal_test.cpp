@@ -71,9 +71,7 @@ TEST(Decimal, AgreesWithTheStandardConversionAcrossTheRange) {
       values.push_back(-near);
     }
   }
-  for (const std::int64_t extreme : {highest, highest - 1, lowest, lowest + 1}) {
-    values.push_back(extreme);
-  }
+  values.insert(values.end(), {highest, highest - 1, lowest, lowest + 1});
   for (const std::int64_t v : values) {
     ASSERT_EQ(written(v), standard(v)) << v;
   }
