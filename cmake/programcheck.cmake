@@ -80,12 +80,18 @@ endfunction()
 randblocks_check_headers(randblocks ProgramHeaders PROVEN)
 
 # On macOS before 10.15, using what 10.15 brought must fail the build, not
-# a user's start of the program: the C++ library's to_chars, marked as
-# unavailable there, and a C function that is only a warning without
-# -Werror=unguarded-availability. Each test builds a use of one and passes
-# only if the compiler refuses it for that reason.
+# a user's start of the program: a C function that is only a warning
+# without -Werror=unguarded-availability, and, with the C++ library's
+# headers as the targets here configure them, its integer to_chars, which
+# Apple's libc++ marks unavailable there (how a given Xcode's marks it is
+# Apple's to change). Each test builds a use of one and passes only if the
+# compiler refuses it for that reason.
+set(newer "timespec_get:is only available on macOS 10.15")
+if(RANDBLOCKS_TARGET)
+  list(APPEND newer "to_chars:is unavailable")
+endif()
 if(format STREQUAL "Mach-O" AND expect MATCHES "minos=([0-9.]+)" AND CMAKE_MATCH_1 VERSION_LESS 10.15)
-  foreach(use IN ITEMS "to_chars:is unavailable" "timespec_get:is only available on macOS 10.15")
+  foreach(use IN LISTS newer)
     string(REGEX MATCH "^([^:]+):(.*)$" use "${use}")
     set(name ${CMAKE_MATCH_1})
     string(TOUPPER "NEWER_${name}" define)
