@@ -69,3 +69,8 @@ function(randblocks_check_headers target name)
   endforeach()
 endfunction()
 randblocks_check_headers(randblocks ProgramHeaders PROVEN)
+
+# The machine numbers of processors that no target here is built for, and
+# the error for one that nothing here knows.
+add_test(NAME ElfMachines.AreKnownForEveryDebianProcessor
+         COMMAND ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/cmake/headers/machines.cmake)
