@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <regex>
 #include <sstream>
+#include <utility>
 
 namespace {
 
