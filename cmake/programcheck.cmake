@@ -104,3 +104,8 @@ if(format STREQUAL "Mach-O" AND expect MATCHES "minos=([0-9.]+)" AND CMAKE_MATCH
                          RESOURCE_LOCK buildtree)
   endforeach()
 endif()
+
+# The machine numbers of processors that no target here is built for, and
+# the error for one that nothing here knows.
+add_test(NAME ElfMachines.AreKnownForEveryDebianProcessor
+         COMMAND ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/cmake/headers/machines.cmake)

@@ -27,6 +27,9 @@ inline std::string bytesof(const std::function<void()>& body) {
 // taken in parts, each ended by EAGAIN.
 std::string streamof(const std::function<void()>& body, bool nonblocking = false);
 
-// Whether streamof can make standard output non-blocking on this system.
-// POSIX can; Windows has no such mode for a pipe or file handle.
+// Whether streamof can make standard output non-blocking on this system, so
+// that a text larger than its buffer is taken in parts: POSIX can. Windows'
+// one non-blocking mode, a named pipe's PIPE_NOWAIT, takes nothing of a
+// write once the pipe is full, and there the program stops with a write
+// error (program_windows_test.cpp) instead of taking the text in parts.
 extern const bool nonblockingstdout;

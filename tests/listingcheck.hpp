@@ -5,5 +5,6 @@
 #include <vector>
 
 // Checks that out is the program's whole 25-line output and returns the 104
-// values of its first line; fails the current test where it is not.
+// values of its first line; fails the current test, saying what is wrong,
+// where it is not.
 std::vector<long> checklisting(const std::string& out);

@@ -1,13 +1,16 @@
 // The program as a Windows caller meets it, where the setting up takes what
 // only Windows has: pipes of a given size, named pipes and their modes. The
-// cases every system shares are in program_test.cpp.
+// cases every system shares are in program_test.cpp. Of the POSIX suite's
+// own, a non-blocking standard output has its counterpart here, a full
+// PIPE_NOWAIT pipe; SIGPIPE ignored or blocked, a write interrupted by a
+// signal and RLIMIT_FSIZE have none, as Windows has no such signals or
+// limit; and a refused random source is not tried here.
 
 #include "run.hpp"
 // clang-format off
 #include <gtest/gtest.h>
 // clang-format on
 
-#include <ostream>
 #include <string>
 #include <thread>
 
@@ -84,30 +87,5 @@ TEST(WriteError, WriteThatTakesNothingEndsWithOneLineAndStatusOne) {
   EXPECT_EQ(o.status, 1u);
   EXPECT_EQ(o.err, "randblocks: write error: no bytes written\n");
 }
-
-// What the POSIX suite tries by means that Windows does not have, named
-// here so that a run shows them as skipped rather than as never thought of.
-struct posixonly {
-  const char* name;
-  const char* why;
-};
-
-void PrintTo(const posixonly& c, std::ostream* os) { *os << c.name; }
-
-class PosixOnly : public testing::TestWithParam<posixonly> {};
-
-TEST_P(PosixOnly, IsNotTriedOnWindows) { GTEST_SKIP() << GetParam().why; }
-
-INSTANTIATE_TEST_SUITE_P(
-    Behaviours, PosixOnly,
-    testing::Values(
-        posixonly{"brokenpipewithsignalignored", "Windows has no SIGPIPE to ignore or block"},
-        posixonly{"nonblockingstdout", "a Windows pipe or file handle has no non-blocking mode"},
-        posixonly{"interruptedwrite", "Windows has no signal to interrupt a write"},
-        posixonly{"filesizelimit", "Windows has no RLIMIT_FSIZE"},
-        posixonly{"refusedrandomsource",
-                  "nothing outside the process can make BCryptGenRandom refuse, as a seccomp "
-                  "filter makes getrandom"}),
-    [](const auto& each) { return std::string(each.param.name); });
 
 }  // namespace

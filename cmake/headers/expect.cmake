@@ -7,9 +7,26 @@ function(randblocks_machine format processors out)
   foreach(processor IN LISTS processors)
     string(TOLOWER "${processor}" processor)
     set(number "")
+    # elf.h's EM_ number for each processor that Debian builds for, its
+    # ports too, after the names that CMake and uname give it (the first
+    # name that matches counts); the Debian architectures at the right.
     if(format MATCHES "^ELF")
-      foreach(pair IN ITEMS "x86_64|amd64:62" "i[3-6]86|x86:3" "aarch64|arm64:183" "arm.*:40"
-                            "powerpc64.*|ppc64.*:21" "riscv64:243" "s390x:22" "mips.*:8")
+      foreach(pair IN ITEMS "x86_64|amd64:62"          # amd64, x32
+                            "i[3-6]86|x86:3"           # i386
+                            "aarch64|arm64:183"        # arm64
+                            "arm.*:40"                 # armel, armhf
+                            "powerpc64.*|ppc64.*:21"   # ppc64el, ppc64
+                            "powerpc.*|ppc.*:20"       # powerpc
+                            "riscv64:243"              # riscv64
+                            "s390x:22"                 # s390x
+                            "mips.*:8"                 # mips64el
+                            "loongarch64|loong64:258"  # loong64
+                            "sparc64|sparcv9:43"       # sparc64
+                            "alpha:36902"              # alpha: 0x9026, the number Linux uses
+                            "parisc.*|hppa.*:15"       # hppa
+                            "ia64:50"                  # ia64
+                            "m68k:4"                   # m68k
+                            "sh[1-4].*:42")            # sh4
         string(REGEX MATCH "^(.*):([0-9]+)$" pair "${pair}")
         set(names "${CMAKE_MATCH_1}")
         set(value "${CMAKE_MATCH_2}")

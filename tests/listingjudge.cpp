@@ -1,0 +1,80 @@
+#include "listingjudge.hpp"
+
+#include <cstddef>
+#include <regex>
+#include <sstream>
+#include <utility>
+
+namespace {
+
+std::vector<long> numbers(const std::string& list) {
+  std::vector<long> values;
+  std::istringstream in(list);
+  for (long v; in >> v;) {
+    values.push_back(v);
+  }
+  return values;
+}
+
+}  // namespace
+
+listingverdict judgelisting(const std::string& out) {
+  static const std::regex whole(R"(\[(\d+(?: \d+)*)\])");
+  static const std::regex numbered(R"(Lr@(\d+)@\[(\d+(?: \d+)*)\])");
+  static const std::regex last(R"(Lr@X@\[((?:\d+(?: \d+)*)?)\])");
+  listingverdict v;
+  auto fault = [&v](std::string what) { v.faults.push_back(std::move(what)); };
+  // Said on its own: a carriage return would otherwise only show as lines
+  // that look right and do not match.
+  if (out.find('\r') != std::string::npos) {
+    fault("a carriage return in the output");
+  }
+  if (out.empty() || out.back() != '\n') {
+    fault("no line end at the end");
+  }
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string l; std::getline(in, l);) {
+    lines.push_back(l);
+  }
+  if (lines.size() != 25) {
+    fault(std::to_string(lines.size()) + " lines instead of 25");
+    return v;
+  }
+  std::smatch m;
+  if (!std::regex_match(lines[0], m, whole)) {
+    fault("not the table line: " + lines[0]);
+    return v;
+  }
+  v.table = numbers(m[1]);
+  if (v.table.size() != 104) {
+    fault("the table holds " + std::to_string(v.table.size()) + " values, not 104");
+  }
+  for (const long value : v.table) {
+    if (value < 0 || value > 103) {
+      fault(std::to_string(value) + " is out of range");
+    }
+  }
+  std::vector<long> blocks;
+  for (std::size_t b = 1; b <= 24; ++b) {
+    const bool x = b == 24;
+    if (!std::regex_match(lines[b], m, x ? last : numbered)) {
+      fault(std::string(x ? "not the X line: " : "not a block line: ") + lines[b]);
+      return v;
+    }
+    if (!x && m[1] != std::to_string(b)) {
+      fault("block " + std::to_string(b) + " is numbered " + m[1].str());
+    }
+    const auto values = numbers(m[x ? 1 : 2]);
+    const std::size_t size = x ? 3 : b <= 9 ? 5 : 4;
+    if (values.size() != size) {
+      fault(lines[b] + " holds " + std::to_string(values.size()) + " values, not " +
+            std::to_string(size));
+    }
+    blocks.insert(blocks.end(), values.begin(), values.end());
+  }
+  if (blocks != v.table) {
+    fault("the blocks do not repeat the table");
+  }
+  return v;
+}
