@@ -1,15 +1,21 @@
 // The program as a Windows caller meets it, where the setting up takes what
-// only Windows has: pipes of a given size, named pipes and their modes. The
-// cases every system shares are in program_test.cpp.
+// only Windows has: pipes of a given size, named pipes and their modes, a
+// DLL beside the program that stands in for the system's. The cases every
+// system shares are in program_test.cpp.
 
 #include "run.hpp"
 // clang-format off
 #include <gtest/gtest.h>
 // clang-format on
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <thread>
+
+#include "launcher.hpp"
+#include "listingcheck.hpp"
+#include "standinrun.hpp"
 
 namespace {
 
@@ -85,6 +91,36 @@ TEST(WriteError, WriteThatTakesNothingEndsWithOneLineAndStatusOne) {
   EXPECT_EQ(o.err, "randblocks: write error: no bytes written\n");
 }
 
+// A system that refuses random bytes: better no table than one that is not
+// random. The words are the system's own, which differ between Windows and
+// Wine.
+TEST(RandomSource, RefusedEndsWithOneLineInTheSystemsWordsAndNoOutput) {
+  const standinrun copy(refusesbcrypt, "refused");
+  const auto o = copy.run();
+  ASSERT_GT(copy.counts().randomcalls, 0)
+      << "the stand-in counted no call: the system loaded its own bcrypt.dll";
+  EXPECT_EQ(o.status, 1u);
+  EXPECT_EQ(o.err, "randblocks: cannot get random bytes: " + systemtext(refusalerror) + "\n");
+  EXPECT_EQ(o.out, "");
+}
+
+// Every write taken in part, a few bytes at a time, as a pipe or a device
+// may take it: what the system did not take is offered again until the
+// listing is out whole.
+TEST(PartialWrite, RestIsOfferedAgainUntilTheListingIsWhole) {
+  const standinrun copy(fewbytesbcrypt, "fewbytes");
+  const auto o = copy.run();
+  const standincounts counts = copy.counts();
+  ASSERT_GT(counts.randomcalls, 0)
+      << "the stand-in counted no call: the system loaded its own bcrypt.dll";
+  EXPECT_GT(counts.partialwrites, 0) << "no write was taken in part";
+  EXPECT_GE(static_cast<std::size_t>(counts.writecalls) * fewbytes, o.out.size())
+      << counts.writecalls << " writes of at most " << fewbytes << " bytes";
+  checklisting(o.out);
+  EXPECT_EQ(o.status, 0u);
+  EXPECT_EQ(o.err, "");
+}
+
 // What the POSIX suite tries by means that Windows does not have, named
 // here so that a run shows them as skipped rather than as never thought of.
 struct posixonly {
@@ -104,10 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         posixonly{"brokenpipewithsignalignored", "Windows has no SIGPIPE to ignore or block"},
         posixonly{"nonblockingstdout", "a Windows pipe or file handle has no non-blocking mode"},
         posixonly{"interruptedwrite", "Windows has no signal to interrupt a write"},
-        posixonly{"filesizelimit", "Windows has no RLIMIT_FSIZE"},
-        posixonly{"refusedrandomsource",
-                  "nothing outside the process can make BCryptGenRandom refuse, as a seccomp "
-                  "filter makes getrandom"}),
+        posixonly{"filesizelimit", "Windows has no RLIMIT_FSIZE"}),
     [](const auto& each) { return std::string(each.param.name); });
 
 }  // namespace
