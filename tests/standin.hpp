@@ -1,9 +1,9 @@
 // Test help: what a stand-in bcrypt.dll, loaded into a copy of the program,
 // and the test that started that copy both know. The stand-ins are DLLs of
-// their own (standin-refuses.cpp, standin-fewbytes.cpp), so this holds no
-// more than plain data and names. They declare BCryptGenRandom themselves:
-// bcrypt.h's declaration, for a program that imports it, clashes with one
-// that exports it.
+// their own (standin-*-windows.cpp), so this holds no more than plain data
+// and names. They declare BCryptGenRandom themselves: bcrypt.h's
+// declaration, for a program that imports it, clashes with one that
+// exports it.
 #pragma once
 
 #if !defined(WIN32_LEAN_AND_MEAN)
@@ -46,12 +46,12 @@ inline standincounts& sharedcounts() {
   return *counts;
 }
 
-// How standin-refuses.cpp refuses: STATUS_INVALID_PARAMETER, which the
+// How the refusing stand-in refuses: STATUS_INVALID_PARAMETER, which the
 // program is to give in the system's words for the error it stands for.
 inline constexpr LONG refusal = static_cast<LONG>(0xC000000DL);
 inline constexpr DWORD refusalerror = ERROR_INVALID_PARAMETER;
 
-// The most bytes standin-fewbytes.cpp lets one WriteFile take: fewer than
-// any text the program writes, the three of an empty last block's "[]\n"
-// among them.
+// The most bytes the other stand-in lets one WriteFile take: fewer than any
+// text the program writes, the three of an empty last block's "[]\n" among
+// them.
 inline constexpr DWORD fewbytes = 2;

@@ -1,8 +1,7 @@
 // Test help: the unchanged program met by a system that behaves otherwise.
 // A copy of the program, under a file name of its own, is started with a
-// stand-in bcrypt.dll beside it (standin-refuses.cpp, standin-fewbytes.cpp)
-// that Wine is told to load for that name alone, so that no other run meets
-// the stand-in.
+// stand-in bcrypt.dll beside it (standin-*-windows.cpp) that Wine is told to
+// load for that name alone, so that no other run meets the stand-in.
 #pragma once
 
 #include <string>
@@ -20,9 +19,9 @@ class standinrun {
   standinrun& operator=(const standinrun&) = delete;
 
   // Starts the copy as run does the program.
-  outcome run(launch how = {}) const;
+  [[nodiscard]] outcome run(launch how = {}) const;
   // What the stand-in counted over the copy's runs so far.
-  standincounts counts() const;
+  [[nodiscard]] standincounts counts() const;
 
  private:
   std::string folder;

@@ -24,7 +24,7 @@ BOOL WINAPI writefew(HANDLE to, LPCVOID bytes, DWORD ask, LPDWORD took, LPOVERLA
 
 // The slot in the program's import address table that the loader filled
 // with kernel32's WriteFile, found by the name the program imports it by.
-ULONG_PTR* writefileslot() {
+writefile* writefileslot() {
   auto* const base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
   const auto* const dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
   const auto* const nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
@@ -41,7 +41,7 @@ ULONG_PTR* writefileslot() {
       if (!IMAGE_SNAP_BY_ORDINAL(name->u1.Ordinal) &&
           lstrcmpA(reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + name->u1.AddressOfData)->Name,
                    "WriteFile") == 0) {
-        return &slot->u1.Function;
+        return reinterpret_cast<writefile*>(&slot->u1.Function);
       }
     }
   }
@@ -51,19 +51,19 @@ ULONG_PTR* writefileslot() {
 // By the time a DLL the program imports is told it has been loaded, the
 // loader has filled every slot of the program's imports.
 void takeoverwritefile() {
-  ULONG_PTR* const slot = writefileslot();
+  writefile* const slot = writefileslot();
   DWORD was = 0;
   if (slot == nullptr || VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &was) == 0) {
     return;  // no write is counted, which the test reports
   }
-  systemwritefile = reinterpret_cast<writefile>(*slot);
-  *slot = reinterpret_cast<ULONG_PTR>(&writefew);
+  systemwritefile = *slot;
+  *slot = &writefew;
   VirtualProtect(slot, sizeof *slot, was, &was);
 }
 
 }  // namespace
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE /*self*/, DWORD reason, LPVOID /*how*/) {
   if (reason == DLL_PROCESS_ATTACH) {
     sharedcounts();
     takeoverwritefile();

@@ -1,6 +1,9 @@
 #include "standinrun.hpp"
-
+// clang-format off
 #include <gtest/gtest.h>
+// clang-format on
+
+#include <string>
 
 #include "launcher.hpp"
 

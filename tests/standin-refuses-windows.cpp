@@ -4,7 +4,8 @@
 
 #include "standin.hpp"
 
-extern "C" __declspec(dllexport) LONG WINAPI BCryptGenRandom(void*, UCHAR*, ULONG, ULONG) {
+extern "C" __declspec(dllexport) LONG WINAPI
+    BCryptGenRandom(void* /*algorithm*/, UCHAR* /*into*/, ULONG /*size*/, ULONG /*flags*/) {
   InterlockedIncrement(&sharedcounts().randomcalls);
   return refusal;
 }
