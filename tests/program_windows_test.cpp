@@ -1,18 +1,23 @@
 // The program as a Windows caller meets it, where the setting up takes what
-// only Windows has: pipes of a given size, named pipes and their modes. The
-// cases every system shares are in program_test.cpp. Of the POSIX suite's
-// own, a non-blocking standard output has its counterpart here, a full
-// PIPE_NOWAIT pipe; SIGPIPE ignored or blocked, a write interrupted by a
-// signal and RLIMIT_FSIZE have none, as Windows has no such signals or
-// limit; and a refused random source is not tried here.
+// only Windows has: pipes of a given size, named pipes and their modes, a
+// DLL beside the program that stands in for the system's. The cases every
+// system shares are in program_test.cpp. Of the POSIX suite's own, a
+// non-blocking standard output has its counterpart here, a full PIPE_NOWAIT
+// pipe; SIGPIPE ignored or blocked, a write interrupted by a signal and
+// RLIMIT_FSIZE have none, as Windows has no such signals or limit.
 
 #include "run.hpp"
 // clang-format off
 #include <gtest/gtest.h>
 // clang-format on
 
+#include <cstddef>
 #include <string>
 #include <thread>
+
+#include "launcher.hpp"
+#include "listingcheck.hpp"
+#include "standinrun.hpp"
 
 namespace {
 
@@ -86,6 +91,36 @@ TEST(WriteError, WriteThatTakesNothingEndsWithOneLineAndStatusOne) {
   CloseHandle(server);
   EXPECT_EQ(o.status, 1u);
   EXPECT_EQ(o.err, "randblocks: write error: no bytes written\n");
+}
+
+// A system that refuses random bytes: better no table than one that is not
+// random. The words are the system's own, which differ between Windows and
+// Wine.
+TEST(RandomSource, RefusedEndsWithOneLineInTheSystemsWordsAndNoOutput) {
+  const standinrun copy(refusesbcrypt, "refused");
+  const auto o = copy.run();
+  ASSERT_GT(copy.counts().randomcalls, 0)
+      << "the stand-in counted no call: the system loaded its own bcrypt.dll";
+  EXPECT_EQ(o.status, 1u);
+  EXPECT_EQ(o.err, "randblocks: cannot get random bytes: " + systemtext(refusalerror) + "\n");
+  EXPECT_EQ(o.out, "");
+}
+
+// Every write taken in part, a few bytes at a time, as a pipe or a device
+// may take it: what the system did not take is offered again until the
+// listing is out whole.
+TEST(PartialWrite, RestIsOfferedAgainUntilTheListingIsWhole) {
+  const standinrun copy(fewbytesbcrypt, "fewbytes");
+  const auto o = copy.run();
+  const standincounts counts = copy.counts();
+  ASSERT_GT(counts.randomcalls, 0)
+      << "the stand-in counted no call: the system loaded its own bcrypt.dll";
+  EXPECT_GT(counts.partialwrites, 0) << "no write was taken in part";
+  EXPECT_GE(static_cast<std::size_t>(counts.writecalls) * fewbytes, o.out.size())
+      << counts.writecalls << " writes of at most " << fewbytes << " bytes";
+  checklisting(o.out);
+  EXPECT_EQ(o.status, 0u);
+  EXPECT_EQ(o.err, "");
 }
 
 }  // namespace

@@ -13,13 +13,7 @@
 
 namespace {
 
-// The build names the program relative to the tests' folder, which is this
-// test program's own.
-std::string program() {
-  std::string self(MAX_PATH, '\0');
-  self.resize(GetModuleFileNameA(nullptr, self.data(), static_cast<DWORD>(self.size())));
-  return self.substr(0, self.find_last_of("\\/") + 1) + programfromtests;
-}
+std::string program() { return fromtests(programfromtests); }
 
 SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
 
@@ -56,6 +50,14 @@ pipeends streamfor(const std::optional<handle>& given) {
 
 }  // namespace
 
+// The tests' folder is this test program's own, which means the same under
+// Wine as on the build's system.
+std::string fromtests(const char* path) {
+  std::string self(MAX_PATH, '\0');
+  self.resize(GetModuleFileNameA(nullptr, self.data(), static_cast<DWORD>(self.size())));
+  return self.substr(0, self.find_last_of("\\/") + 1) + path;
+}
+
 outcome run(const launch& how) {
   const pipeends out = streamfor(how.out);
   const pipeends err = streamfor(how.err);
@@ -65,7 +67,7 @@ outcome run(const launch& how) {
   start.hStdOutput = out.writing;
   start.hStdError = err.writing;
   PROCESS_INFORMATION child{};
-  std::string path = program();
+  std::string path = how.program.empty() ? program() : how.program;
   std::string commandline = "\"" + path + "\"";
   const bool started = CreateProcessA(path.c_str(), commandline.data(), nullptr, nullptr, TRUE, 0,
                                       nullptr, nullptr, &start, &child) != 0;

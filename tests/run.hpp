@@ -56,6 +56,9 @@ struct launch {
   // Runs in the test once the child is started, before its output is read
   // and its end awaited: to stop it, signal it or watch it.
   std::function<void(pid_t)> meanwhile{};
+#else
+  // When set, the program to start in place of the built one: a copy of it.
+  std::string program{};
 #endif
 };
 
@@ -85,7 +88,11 @@ extern const int devicefull;
 extern const int notopen;
 extern const int notwritable;
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+// A file that the build names from the tests' folder (launcher.hpp), as a
+// path the system can open.
+std::string fromtests(const char* path);
+#else
 // The program's path, and whether it runs under an emulator (started as its
 // argument), as a program built for another processor does here.
 extern const char* const program;
