@@ -1,0 +1,22 @@
+# cmake -DBUILD=FOLDER -DSTRIP=ON|OFF -P stage.cmake: installs each component
+# that a kind of release packs (FOLDER/kinds) into FOLDER/stage/COMPONENT,
+# under no prefix, afresh; every archive and package is packed from there.
+file(STRINGS ${BUILD}/kinds kinds)
+set(components "")
+foreach(kind IN LISTS kinds)
+  string(REPLACE " " ";" kind "${kind}")
+  list(POP_FRONT kind)
+  list(APPEND components ${kind})
+endforeach()
+list(REMOVE_DUPLICATES components)
+file(REMOVE_RECURSE ${BUILD}/stage)
+if(STRIP)
+  set(strip --strip)
+endif()
+foreach(component IN LISTS components)
+  # A component with no rule in this build (the lintian overrides of a
+  # dynamic one) is an empty folder.
+  file(MAKE_DIRECTORY ${BUILD}/stage/${component})
+  execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --component ${component} --prefix
+                          ${BUILD}/stage/${component} ${strip} OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
