@@ -20,3 +20,7 @@ foreach(component IN LISTS components)
   execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --component ${component} --prefix
                           ${BUILD}/stage/${component} ${strip} OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
+# The folders made here, and so every folder of the tree, get the modes the
+# installed ones have, whatever the umask: they reach the packages.
+file(CHMOD_RECURSE ${BUILD}/stage DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+     GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
