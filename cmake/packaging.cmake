@@ -43,10 +43,11 @@ endif()
 set(randblocks_kinds "tar.gz common manual readme" "zip common readme"
     "deb common manual distribution lintian" "rpm common manual distribution licence"
     "pacman common manual licence" "universal common manual readme")
-# The stage target installs every component into stage/COMPONENT, stripped
-# (but for macOS, where zig strips a program as it links it and signs it, a
-# signature a strip afterwards would break), and writes stage/kinds, one
-# kind a line with its components: every kind is packed from that tree.
+# The build's kinds file names them, one kind a line with its components,
+# for the release and its checks. The stage target installs every component
+# into stage/COMPONENT, the tree that every kind is packed from: stripped,
+# but on macOS, whose programs are left as linked, as a strip after the link
+# would break the signature that arm64 macOS insists on.
 string(REPLACE ";" "\n" kinds "${randblocks_kinds}")
 file(WRITE ${PROJECT_BINARY_DIR}/kinds "${kinds}\n")
 string(COMPARE NOTEQUAL "${CMAKE_SYSTEM_NAME}" Darwin strip)
