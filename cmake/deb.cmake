@@ -7,16 +7,16 @@ if(RANDBLOCKS_TARGET)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${randblocks_debian})
 endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-# A static binary needs nothing at run time, though lintian takes it for a
-# shared library; a dynamic one gets its library dependencies worked out
-# by dpkg-shlibdeps.
-if(RANDBLOCKS_STATIC)
-  set(CPACK_RANDBLOCKS_OVERRIDES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides)
-else()
+# A static binary needs nothing at run time (its lintian overrides are a
+# component of the install rules); a dynamic one gets its library
+# dependencies worked out by dpkg-shlibdeps.
+if(NOT RANDBLOCKS_STATIC)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 # CPack gives the package's own members (debian-binary and the two
 # tarballs) the builder's umask in their ar headers; made through this
-# target, the package comes out the same under any umask.
+# target, the package comes out the same under any umask. It is packed
+# from the staging tree.
 add_custom_target(deb COMMAND sh -c "umask 022 && exec \"$0\" -G DEB" ${CMAKE_CPACK_COMMAND}
-                  WORKING_DIRECTORY ${PROJECT_BINARY_DIR} DEPENDS randblocks VERBATIM)
+                  WORKING_DIRECTORY ${PROJECT_BINARY_DIR} VERBATIM)
+add_dependencies(deb stage)

@@ -4,12 +4,9 @@ include(GNUInstallDirs)
 # builder's umask; files already do (0644, and 0755 for the program).
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-install(TARGETS randblocks RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES man/randblocks.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# The licence, in Debian's machine-readable copyright format, which every
-# install carries: the notice of LICENSE, with its text as the License
-# paragraph's body.
+# The licence, in Debian's machine-readable copyright format: the notice of
+# LICENSE, with its text as the License paragraph's body.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
 string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" notice "${licence}")
 set(holder "${CMAKE_MATCH_1}")
@@ -21,11 +18,45 @@ file(WRITE ${PROJECT_BINARY_DIR}/copyright
      "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
      "Upstream-Name: ${PROJECT_NAME}\n\n"
      "Files: *\nCopyright: ${holder}\nLicense: Expat\n ${terms}\n")
+
+# What a release ships, stated once, as install rules in components. Every
+# kind of release takes the common one; the others only where the kinds
+# differ. A plain install takes all but those that only a release needs.
 set(docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${PROJECT_NAME})
-install(FILES ${PROJECT_BINARY_DIR}/copyright packaging/changelog DESTINATION ${docdir})
+install(TARGETS randblocks RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT common)
+install(FILES NEWS.md DESTINATION ${docdir} COMPONENT common)
+install(FILES man/randblocks.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
+install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog DESTINATION ${docdir}
+        COMPONENT distribution)
+install(FILES README.md LICENSE DESTINATION ${docdir} COMPONENT readme EXCLUDE_FROM_ALL)
+# Where rpm-based systems and Arch Linux keep a licence that names its holder.
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/licenses/${PROJECT_NAME}
+        COMPONENT licence EXCLUDE_FROM_ALL)
+# A static PIE has no program interpreter and no DT_NEEDED entries, which
+# lintian takes for a shared library without its dependencies.
+if(RANDBLOCKS_STATIC)
+  install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+          RENAME ${PROJECT_NAME} COMPONENT lintian EXCLUDE_FROM_ALL)
+endif()
+# Each kind of release and the components it packs. The archives hold their
+# files in one folder; the packages lay them out as installed under /usr.
+set(randblocks_kinds "tar.gz common manual readme" "zip common readme"
+    "deb common manual distribution lintian" "rpm common manual distribution licence"
+    "pacman common manual licence" "universal common manual readme")
+# The build's kinds file names them, one kind a line with its components,
+# for the release and its checks. The stage target installs every component
+# into stage/COMPONENT, the tree that every kind is packed from: stripped,
+# but on macOS, whose programs are left as linked, as a strip after the link
+# would break the signature that arm64 macOS insists on.
+string(REPLACE ";" "\n" kinds "${randblocks_kinds}")
+file(WRITE ${PROJECT_BINARY_DIR}/kinds "${kinds}\n")
+string(COMPARE NOTEQUAL "${CMAKE_SYSTEM_NAME}" Darwin strip)
+add_custom_target(stage COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR} -DSTRIP=${strip}
+                  -P ${CMAKE_CURRENT_LIST_DIR}/stage.cmake DEPENDS randblocks VERBATIM)
 
 set(RANDBLOCKS_MAINTAINER "The randblocks authors <randblocks@example.org>"
     CACHE STRING "Maintainer of the Debian package, as Name <address>")
+include(${CMAKE_CURRENT_LIST_DIR}/news.cmake)
 
 # CPack then hands every value below to cpack exactly as written here.
 set(CPACK_VERBATIM_VARIABLES ON)
@@ -48,9 +79,11 @@ set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR TGZ)
 
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/staging.cmake)
 # The Debian and RPM packages are for Linux alone.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/staging.cmake)
+  set(CPACK_RANDBLOCKS_BUILD ${PROJECT_BINARY_DIR})
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/fromstage.cmake)
   include(cmake/deb.cmake)
   include(cmake/rpm.cmake)
 endif()

@@ -19,7 +19,7 @@ endif()
 if(RANDBLOCKS_STATIC)
   set(CPACK_RPM_PACKAGE_AUTOREQ OFF)
 endif()
-# The staging script has compressed the manual page and put the licence where
+# The staging script has compressed the manual page; the licence is where
 # rpm-based systems keep licences; the folders that the system owns stay its
 # own.
 set(CPACK_RPM_USER_FILELIST "%license /usr/share/licenses/randblocks/LICENSE")
@@ -35,4 +35,5 @@ string(CONCAT CPACK_RPM_SPEC_MORE_DEFINE
        "%define clamp_mtime_to_source_date_epoch 1\n"
        "%define __os_install_post %{nil}")
 add_custom_target(rpm COMMAND sh -c "umask 022 && exec \"$0\" -G RPM" ${CMAKE_CPACK_COMMAND}
-                  WORKING_DIRECTORY ${PROJECT_BINARY_DIR} DEPENDS randblocks VERBATIM)
+                  WORKING_DIRECTORY ${PROJECT_BINARY_DIR} VERBATIM)
+add_dependencies(rpm stage)

@@ -1,20 +1,33 @@
 # Reading targets.txt, the one record of every target: for the toolchain
-# that builds it, the build that checks what it made, and the release.
+# that builds it, the build that checks what it made, and the release. Its
+# columns are named once, in its header line ("# name ..."), and read by
+# those names, so that a column added anywhere breaks no reader; the last
+# column takes the rest of the row, and its "-" means nothing.
 
 # Sets randblocks_<column> for the target name, in the caller's scope.
 function(randblocks_target name)
-  set(columns name system processor compiler triplet format order linked runs debian)
-  file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/targets.txt rows REGEX "^[^# ]")
-  foreach(row IN LISTS rows)
-    string(REGEX REPLACE "[ \t]+" ";" fields "${row}")
+  file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/targets.txt lines)
+  set(columns "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^# name[ \t]" AND NOT columns)
+      string(REGEX REPLACE "^#[ \t]+" "" line "${line}")
+      string(REGEX REPLACE "[ \t]+" ";" columns "${line}")
+      continue()
+    elseif(line MATCHES "^#" OR line MATCHES "^[ \t]*$")
+      continue()
+    elseif(NOT columns)
+      message(FATAL_ERROR "targets.txt has a row before its header line (# name ...).")
+    endif()
+    string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
     list(GET fields 0 first)
     if(first STREQUAL name)
+      list(POP_BACK columns last)
       foreach(column IN LISTS columns)
         list(POP_FRONT fields value)
         set(randblocks_${column} "${value}" PARENT_SCOPE)
       endforeach()
       list(REMOVE_ITEM fields -)
-      set(randblocks_released "${fields}" PARENT_SCOPE)
+      set(randblocks_${last} "${fields}" PARENT_SCOPE)
       return()
     endif()
     list(APPEND known ${first})

@@ -1,0 +1,23 @@
+# Read by cpack before it makes each package (CPACK_PROJECT_CONFIG_FILE): a
+# Debian or RPM package is packed from the build's staging tree, the one
+# that the stage target made and every other kind of release is packed
+# from, taking the components its kind names in the build's kinds file;
+# nothing is installed anew.
+if(NOT CPACK_GENERATOR MATCHES "^(DEB|RPM)$")
+  return()
+endif()
+string(TOLOWER "${CPACK_GENERATOR}" kind)
+file(STRINGS "${CPACK_RANDBLOCKS_BUILD}/kinds" components REGEX "^${kind} ")
+string(REPLACE " " ";" components "${components}")
+list(POP_FRONT components)
+# Both systems install under /usr, which is where CPack's own install would
+# put the tree.
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_CMAKE_PROJECTS "")
+set(CPACK_INSTALLED_DIRECTORIES "")
+foreach(component IN LISTS components)
+  if(NOT IS_DIRECTORY "${CPACK_RANDBLOCKS_BUILD}/stage/${component}")
+    message(FATAL_ERROR "No staging tree of ${component} in ${CPACK_RANDBLOCKS_BUILD}: build the stage target.")
+  endif()
+  list(APPEND CPACK_INSTALLED_DIRECTORIES "${CPACK_RANDBLOCKS_BUILD}/stage/${component}" usr)
+endforeach()

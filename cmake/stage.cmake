@@ -1,0 +1,26 @@
+# cmake -DBUILD=FOLDER -DSTRIP=ON|OFF -P stage.cmake: installs each component
+# that a kind of release packs (FOLDER/kinds) into FOLDER/stage/COMPONENT,
+# under no prefix, afresh; every archive and package is packed from there.
+file(STRINGS ${BUILD}/kinds kinds)
+set(components "")
+foreach(kind IN LISTS kinds)
+  string(REPLACE " " ";" kind "${kind}")
+  list(POP_FRONT kind)
+  list(APPEND components ${kind})
+endforeach()
+list(REMOVE_DUPLICATES components)
+file(REMOVE_RECURSE ${BUILD}/stage)
+if(STRIP)
+  set(strip --strip)
+endif()
+foreach(component IN LISTS components)
+  # A component with no rule in this build (the lintian overrides of a
+  # dynamic one) is an empty folder.
+  file(MAKE_DIRECTORY ${BUILD}/stage/${component})
+  execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --component ${component} --prefix
+                          ${BUILD}/stage/${component} ${strip} OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+# The folders made here, and so every folder of the tree, get the modes the
+# installed ones have, whatever the umask: they reach the packages.
+file(CHMOD_RECURSE ${BUILD}/stage DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+     GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
