@@ -3,8 +3,9 @@
 #
 # Fails unless the headers of the program FILE are what EXPECT says:
 #   format=ELF32|ELF64|Mach-O|PE32+  order=little|big  processor=NAME (for a
-#   universal Mach-O program, several, joined by commas)  pie=ON|OFF
-#   static=ON|OFF  minos=VERSION (Mach-O)
+#   universal Mach-O program, several, joined by commas), or in its place
+#   machine=NUMBER (the header's own field; several joined likewise)
+#   pie=ON|OFF  static=ON|OFF  minos=VERSION (Mach-O)
 # and, whatever EXPECT says, hardened as every build asks: an ELF program
 # with read-only relocations (GNU_RELRO), bound at start (BIND_NOW) and a
 # stack that cannot be executed; a PE program with DYNAMIC_BASE,
