@@ -1,38 +1,32 @@
 # Every build checks the program it made. One test reads the program's
 # headers and fails unless it is what the target's record (targets.txt) and
 # the build's options say; built for this machine, with no record, it must be
-# a program for this machine. For each property the check looks at, another
-# test takes it out of a copy of the program and passes only if the check
-# then fails, so that the check is known to see it.
+# what this toolchain links for this machine (nativeprogram.cmake). For each
+# property the check looks at, another test takes it out of a copy of the
+# program and passes only if the check then fails, so that the check is
+# known to see it.
 include(${PROJECT_SOURCE_DIR}/cmake/headers/expect.cmake)
+# The machine fields it must have, and Mach-O's for arm64, which only runs
+# signed code.
+math(EXPR arm64 0x0100000c)
 if(RANDBLOCKS_TARGET)
   set(format ${randblocks_format})
-  set(processor ${randblocks_processor})
+  randblocks_machine(${format} ${randblocks_processor} machines)
   randblocks_expect_target(${RANDBLOCKS_STATIC} ${CMAKE_POSITION_INDEPENDENT_CODE} expect)
 else()
-  math(EXPR bits "${CMAKE_SIZEOF_VOID_P} * 8")
-  if(APPLE)
-    set(format Mach-O)
-  elseif(WIN32)
-    set(format PE32+)
-  else()
-    set(format ELF${bits})
-  endif()
-  set(order little)
-  if(CMAKE_CXX_BYTE_ORDER STREQUAL "BIG_ENDIAN")
-    set(order big)
-  endif()
-  set(processor ${CMAKE_SYSTEM_PROCESSOR})
-  if(CMAKE_OSX_ARCHITECTURES)
-    list(JOIN CMAKE_OSX_ARCHITECTURES "," processor)
-  endif()
-  set(expect "format=${format} order=${order} processor=${processor}")
+  include(${PROJECT_SOURCE_DIR}/cmake/nativeprogram.cmake)
+  randblocks_native_program(RANDBLOCKS_NATIVE_PROGRAM)
+  set(expect "${RANDBLOCKS_NATIVE_PROGRAM}")
+  string(REGEX MATCH "format=([^ ]+)" format "${expect}")
+  set(format ${CMAKE_MATCH_1})
+  string(REGEX MATCH "machine=([^ ]+)" machines "${expect}")
+  string(REPLACE "," ";" machines "${CMAKE_MATCH_1}")
   string(APPEND expect " static=${RANDBLOCKS_STATIC} pie=${CMAKE_POSITION_INDEPENDENT_CODE}")
   # The deployment target, which Apple's compiler raises to 11, the first
   # macOS for arm64, on arm64.
   if(APPLE)
     set(minos ${CMAKE_OSX_DEPLOYMENT_TARGET})
-    if(processor MATCHES "arm64|aarch64" AND minos VERSION_LESS 11)
+    if(arm64 IN_LIST machines AND minos VERSION_LESS 11)
       set(minos 11.0)
     endif()
     string(APPEND expect " minos=${minos}")
@@ -46,7 +40,7 @@ elseif(format STREQUAL "Mach-O")
   if(expect MATCHES " imports=")
     list(APPEND properties imports)
   endif()
-  if(processor MATCHES "arm64|aarch64")
+  if(arm64 IN_LIST machines)
     list(APPEND properties signature)
   endif()
 else()

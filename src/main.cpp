@@ -34,4 +34,5 @@ int main() {
   makedata();
   level0(datum);
   level3(datum);
+  endoutput();
 }

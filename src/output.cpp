@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -17,11 +16,10 @@ namespace {
 std::unique_ptr<char[]> linebuffer;
 std::size_t linecapacity = 0;
 
-// The one place that decides what a failed write to standard output does.
-// A reader that has gone wants no more and no word of it; any other failure
-// is the caller's to know.
-void emit(std::string_view text) {
-  const syserror err = writeall(stream::out, text);
+// The one place that decides what a failure of standard output does, at a
+// write or at its close. A reader that has gone wants no more and no word
+// of it; any other failure is the caller's to know.
+void check(syserror err) {
   if (err == 0) {
     return;
   }
@@ -30,6 +28,8 @@ void emit(std::string_view text) {
   }
   fail("write error", err);
 }
+
+void emit(std::string_view text) { check(writeout(text)); }
 
 }  // namespace
 
@@ -59,6 +59,8 @@ void level0(std::span<const std::int64_t> data) {
 
 void writeheader(std::string_view header) { emit(header); }
 
+void endoutput() { check(closeout()); }
+
 void fail(std::string_view what, syserror err) {
   // Formed in place, with no allocation: the line must get out even when
   // memory has run short, and it keeps the C++ library's string code, with
@@ -73,6 +75,5 @@ void fail(std::string_view what, syserror err) {
   }
   *at++ = '\n';
   // Standard error may be gone too; the status still says the run failed.
-  writeall(stream::err, {message.data(), static_cast<std::size_t>(at - message.data())});
-  std::_Exit(1);
+  endwith(1, {message.data(), static_cast<std::size_t>(at - message.data())});
 }

@@ -15,6 +15,10 @@ void level0(std::span<const std::int64_t> data);
 // request of its own.
 void writeheader(std::string_view header);
 
+// Closes standard output at the end of the run. A failure the system
+// reports only then is a write error like any other.
+void endoutput();
+
 // Prints "randblocks: <what>: <the system's text for err>" on standard error
 // and exits with status 1.
 [[noreturn]] void fail(std::string_view what, syserror err);

@@ -67,9 +67,11 @@ syserror writeloop(int fd, std::string_view text) {
 
 const syserror nomemory = ENOMEM;
 
-syserror writeall(stream to, std::string_view text) {
-  return writeloop(to == stream::out ? STDOUT_FILENO : STDERR_FILENO, text);
-}
+syserror writeout(std::string_view text) { return writeloop(STDOUT_FILENO, text); }
+
+// Not made again after EINTR: Linux has let the descriptor go by then, and
+// whether the bytes arrived is not known, which is a failure to report.
+syserror closeout() { return close(STDOUT_FILENO) == 0 ? 0 : errno; }
 
 bool readergone(syserror err) { return err == EPIPE; }
 
@@ -86,6 +88,17 @@ void endasreadergone() {
   // there because raise is not declared as never returning.
   // cppcheck-suppress unreachableCode
   _exit(128 + SIGPIPE);
+}
+
+// The two signals a write can raise, at their default, would end the run
+// there: SIGPIPE for a pipe whose reader has gone, SIGXFSZ for a file at
+// the size limit. Ignored, the write fails instead, and the run ends as
+// its caller says.
+void endwith(int status, std::string_view line) {
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+  writeloop(STDERR_FILENO, line);
+  _exit(status);
 }
 
 std::string_view describe(syserror err) { return std::strerror(err); }

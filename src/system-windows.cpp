@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string_view>
 
 #include "decimal.hpp"
@@ -46,10 +47,19 @@ syserror writeloop(HANDLE to, std::string_view text) {
 
 const syserror nomemory = ERROR_NOT_ENOUGH_MEMORY;
 
-syserror writeall(stream to, std::string_view text) {
-  // Asked at each write, not kept: the handle is the process's to change.
-  return writeloop(GetStdHandle(to == stream::out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE), text);
+// Each handle is asked for at its use, not kept: it is the process's to
+// change.
+syserror writeout(std::string_view text) {
+  return writeloop(GetStdHandle(STD_OUTPUT_HANDLE), text);
 }
+
+// Nothing is left to learn at the close: WriteFile has already said how
+// each write went, and CloseHandle answers only whether the handle was
+// valid. FlushFileBuffers would ask for more, but on a pipe it waits until
+// the reader has read everything, and on a file it forces the disk's cache
+// out, which a close does not do on POSIX either. So the handle is left for
+// the system to close when the process ends.
+syserror closeout() { return 0; }
 
 // What WriteFile says once the reader has gone, as Wine gives it:
 // ERROR_NO_DATA when the reader closed its end before the write,
@@ -71,6 +81,13 @@ void endasreadergone() {
   for (;;) {
     TerminateProcess(GetCurrentProcess(), 141);
   }
+}
+
+// No signal ends a Windows program at a write, so the line's fate cannot
+// change how the run ends.
+void endwith(int status, std::string_view line) {
+  writeloop(GetStdHandle(STD_ERROR_HANDLE), line);
+  std::_Exit(status);
 }
 
 std::string_view describe(syserror err) {

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -294,6 +295,28 @@ TEST(Program, FileSizeLimitKeepsWhatWasWrittenAndReportsTheRest) {
   EXPECT_EQ(kept[0], '[');
 }
 
+// The other signal a lost diagnostic could bring: with standard output on a
+// full device and standard error a file at the size limit, SIGXFSZ at its
+// default would end the run at the line; the status must still be 1.
+TEST(Program, DiagnosticPastTheFileSizeLimitStillEndsWithStatusOne) {
+  const std::optional<handle> full = fulldevice();
+  if (!full) {
+    GTEST_SKIP() << "needs /dev/full, which only Linux has";
+  }
+  char name[] = "/tmp/randblocks-stderr-XXXXXX";
+  const int file = mkstemp(name);
+  ASSERT_GE(file, 0);
+  unlink(name);
+  const auto o = run({.out = full, .err = file, .prepare = [] {
+                        signal(SIGXFSZ, SIG_DFL);
+                        // No core file from the run that this guards against.
+                        const rlimit none{0, 0};
+                        setrlimit(RLIMIT_CORE, &none);
+                        setrlimit(RLIMIT_FSIZE, &none);
+                      }});
+  EXPECT_TRUE(exitedwith(o, 1)) << howended(o);
+}
+
 // A system call the sandbox refuses, and the line the program then prints.
 struct confinement {
   const char* name;
@@ -330,6 +353,43 @@ INSTANTIATE_TEST_SUITE_P(Refusals, Sandboxed,
                                          confinement{"writetakesnothing",
                                                      {writecall, STDOUT_FILENO, 0},
                                                      "write error: no bytes written"}),
+                         [](const auto& each) { return std::string(each.param.name); });
+
+// NFS and FUSE file systems report a write that failed on the server only
+// when the file is closed. The listing went out whole, but whether it was
+// kept is not known: the run ends as after a failed write, and a reader
+// gone by then ends it as a reader gone at a write does.
+struct failedclose {
+  const char* name;
+  int err;
+};
+
+void PrintTo(const failedclose& c, std::ostream* os) { *os << c.name; }
+
+class FailedClose : public testing::TestWithParam<failedclose> {};
+
+TEST_P(FailedClose, OfStandardOutputEndsAsAFailedWriteWould) {
+#if !defined(HAVE_SECCOMP)
+  GTEST_SKIP() << "needs seccomp filters, which only Linux has";
+#else
+  if (emulated()) {
+    GTEST_SKIP() << "the emulator refuses to install a seccomp filter for the program it runs";
+  }
+  const int err = GetParam().err;
+  const auto o = run({.prepare = [err] { sandbox({closecall, STDOUT_FILENO, err}); }});
+  checklisting(o.out);
+  if (err == EPIPE) {
+    EXPECT_TRUE(endedasreadergone(o)) << howended(o);
+    EXPECT_EQ(o.err, "");
+  } else {
+    EXPECT_TRUE(exitedwith(o, 1)) << howended(o);
+    EXPECT_EQ(o.err, std::string("randblocks: write error: ") + std::strerror(err) + "\n");
+  }
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, FailedClose,
+                         testing::Values(failedclose{"io", EIO}, failedclose{"readergone", EPIPE}),
                          [](const auto& each) { return std::string(each.param.name); });
 
 }  // namespace

@@ -112,9 +112,9 @@ TEST(WriteError, WithStandardErrorGoneTooEndsWithStatusOne) {
   }
   launch how{.out = out, .err = pipewithoutreader()};
 #if !defined(_WIN32)
-  // Left at its default, SIGPIPE would end the run at the lost line before
-  // the program could see the error.
-  how.prepare = [] { signal(SIGPIPE, SIG_IGN); };
+  // SIGPIPE at its default, as a shell starts a program, whatever this test
+  // was started with.
+  how.prepare = [] { signal(SIGPIPE, SIG_DFL); };
 #endif
   const auto o = run(how);
   EXPECT_TRUE(exitedwith(o, 1)) << howended(o);

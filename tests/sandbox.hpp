@@ -22,6 +22,7 @@ struct refusal {
 #if defined(HAVE_SECCOMP)
 inline constexpr long getrandomcall = SYS_getrandom;
 inline constexpr long writecall = SYS_write;
+inline constexpr long closecall = SYS_close;
 
 // The filter's program for r.
 std::vector<sock_filter> rulesfor(const refusal& r);
@@ -32,4 +33,5 @@ void sandbox(const refusal& r);
 #else
 inline constexpr long getrandomcall = -1;
 inline constexpr long writecall = -1;
+inline constexpr long closecall = -1;
 #endif

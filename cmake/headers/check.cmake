@@ -3,9 +3,10 @@
 #
 # Fails unless the headers of the program FILE are what EXPECT says:
 #   format=ELF32|ELF64|Mach-O|PE32+  order=little|big  processor=NAME (for a
-#   universal Mach-O program, several, joined by commas)  pie=ON|OFF
-#   static=ON|OFF  minos=VERSION (Mach-O)  imports=FILE (Mach-O: the
-#   symbols it may take from libraries, a list such as libsystem-10.13.txt)
+#   universal Mach-O program, several, joined by commas), or in its place
+#   machine=NUMBER (the header's own field; several joined likewise)
+#   pie=ON|OFF  static=ON|OFF  minos=VERSION (Mach-O)  imports=FILE (Mach-O:
+#   the symbols it may take from libraries, a list such as libsystem-10.13.txt)
 # and, whatever EXPECT says, hardened as every build asks: an ELF program
 # with read-only relocations (GNU_RELRO), bound at start (BIND_NOW) and a
 # stack that cannot be executed; a PE program with DYNAMIC_BASE,
