@@ -32,3 +32,10 @@ if(randblocks_runs MATCHES "^qemu-(.+)$")
     list(APPEND CMAKE_CROSSCOMPILING_EMULATOR -L ${CMAKE_FIND_ROOT_PATH})
   endif()
 endif()
+
+# A macOS program is linked on one processor, so that its LC_UUID does not
+# follow the number of processors of the machine that links it.
+if(CMAKE_SYSTEM_NAME STREQUAL "Darwin")
+  set(CMAKE_C_LINKER_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/onecore)
+  set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/onecore)
+endif()
