@@ -80,6 +80,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR TGZ)
 
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/staging.cmake)
+set(CPACK_RANDBLOCKS_SOURCE ${PROJECT_SOURCE_DIR})
 # The Debian and RPM packages are for Linux alone.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(CPACK_RANDBLOCKS_BUILD ${PROJECT_BINARY_DIR})
@@ -98,3 +99,7 @@ set(CPACK_SOURCE_IGNORE_FILES "^${top}/build" "^${top}/\\.git/" "^${top}/\\.git$
     "^${top}/\\.(vscode|idea|cache)/" "~$" "\\.sw[a-z]$" "/#[^/]*#$" "\\.orig$" "\\.rej$"
     "/\\.DS_Store$")
 include(CPack)
+# The source target makes the tarball from CPack's, its members sorted.
+add_custom_target(source COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
+                  -DNAME=${CPACK_SOURCE_PACKAGE_FILE_NAME} -DCPACK=${CMAKE_CPACK_COMMAND}
+                  -P ${CMAKE_CURRENT_LIST_DIR}/source.cmake VERBATIM)

@@ -1,26 +1,21 @@
-# Run by CPack on its copy of what it packs, before packing. CPack packs a
-# tarball's members in the order its folders list them, which is the order
-# they were made in on most file systems: they are made anew here in the
-# order of their names. They get the modes of a checkout under umask 022,
-# whatever the tree's own and the umask. So the source tarball comes out
-# the same from any tree. For the Debian and RPM packages, each manual page is gzipped, as
+# Run by CPack on its copy of what it packs, before packing. Every package
+# carries the times of SOURCE_DATE_EPOCH: the builder's, or by default the
+# tree's own (packaging/epoch says which), so that the documented commands
+# make the same package at every build. The source tarball records it in
+# its file SOURCE_DATE_EPOCH, for a rebuild from the tarball alone.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  execute_process(COMMAND "${CPACK_RANDBLOCKS_SOURCE}/packaging/epoch" OUTPUT_VARIABLE epoch
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
+endif()
+# The source tarball (the source target sorts its members and sets their
+# modes). For the Debian and RPM packages, each manual page is gzipped, as
 # both systems keep them (maximum compression, no name or time stamp); for
 # the Debian package the changelog too, as Debian's policy asks.
 if(CPACK_GENERATOR STREQUAL "TGZ")
-  set(tree "${CPACK_TEMPORARY_DIRECTORY}")
-  file(GLOB_RECURSE members LIST_DIRECTORIES true RELATIVE "${tree}" "${tree}/*")
-  list(SORT members)
-  file(RENAME "${tree}" "${tree}.made")
-  file(MAKE_DIRECTORY "${tree}")
-  foreach(member IN LISTS members)
-    if(IS_DIRECTORY "${tree}.made/${member}")
-      file(MAKE_DIRECTORY "${tree}/${member}")
-    else()
-      file(RENAME "${tree}.made/${member}" "${tree}/${member}")
-    endif()
-  endforeach()
-  file(REMOVE_RECURSE "${tree}.made")
-  execute_process(COMMAND chmod -R u=rwX,go=rX "${CPACK_TEMPORARY_DIRECTORY}" COMMAND_ERROR_IS_FATAL ANY)
+  if(CPACK_PACKAGE_FILE_NAME STREQUAL CPACK_SOURCE_PACKAGE_FILE_NAME)
+    file(WRITE "${CPACK_TEMPORARY_DIRECTORY}/SOURCE_DATE_EPOCH" "$ENV{SOURCE_DATE_EPOCH}\n")
+  endif()
   return()
 elseif(NOT CPACK_GENERATOR MATCHES "^(DEB|RPM)$")
   return()
