@@ -131,19 +131,25 @@ else()
     target_link_options(randblocks PRIVATE LINKER:-map,${PROJECT_BINARY_DIR}/randblocks.map)
   endif()
   # GCC's runtime lies beside libgcc, the C library's archives beside its
-  # libc.a (mingw-w64's beside libmingw32.a); the driver says where.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # libc.a (mingw-w64's beside libmingw32.a); the driver says where, clang's
+  # as gcc's. clang links the libgcc of the GCC whose folder names its
+  # version.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$" AND NOT APPLE)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-libgcc-file-name OUTPUT_VARIABLE libgcc
                     OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     cmake_path(GET libgcc PARENT_PATH gccdir)
     file(REAL_PATH ${gccdir} gccdir)
+    set(gccversion ${compilerversion})
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      cmake_path(GET gccdir FILENAME gccversion)
+    endif()
     string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" gccdir "${gccdir}")
     foreach(runtime IN ITEMS "libgcc=gcc(_eh)?" "libssp=ssp(_nonshared)?" "libstdc++=(stdc\\+\\+|supc\\+\\+)"
                              "libatomic=atomic")
       string(REPLACE "=" ";" runtime "${runtime}")
       list(GET runtime 0 name)
       list(GET runtime 1 pattern)
-      list(APPEND libraries "${name}=${compilerversion}=^${gccdir}/lib${pattern}\\.a$")
+      list(APPEND libraries "${name}=${gccversion}=^${gccdir}/lib${pattern}\\.a$")
     endforeach()
     if(WIN32)
       set(clibrary libmingw32.a)
@@ -155,6 +161,10 @@ else()
     cmake_path(GET clibrary PARENT_PATH clibdir)
     file(REAL_PATH ${clibdir} clibdir)
     string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" clibdir "${clibdir}")
+    # LLVM's C++ library, where it is linked, lies beside the C library.
+    if(libcxx)
+      list(APPEND libraries "libc++=${libcxx}=^${clibdir}/libc\\+\\+(abi)?\\.a$")
+    endif()
     if(glibc)
       list(APPEND libraries "glibc=${glibc}=^${clibdir}/lib[^/]+\\.a$")
     elseif(mingw)
