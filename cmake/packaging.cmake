@@ -5,6 +5,9 @@ include(GNUInstallDirs)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
+# The licence of LICENSE, as SPDX names it, for the packages and the bill
+# of materials that say it.
+set(RANDBLOCKS_LICENCE MIT)
 # The licence, in Debian's machine-readable copyright format: the notice of
 # LICENSE, with its text as the License paragraph's body.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)

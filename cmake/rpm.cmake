@@ -2,7 +2,7 @@
 # randblocks-<version>-<release>.<arch>.rpm, made by the rpm target.
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_RELEASE 1)
-set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_LICENSE ${RANDBLOCKS_LICENCE})
 # rpm's summaries begin with a capital.
 string(SUBSTRING "${PROJECT_DESCRIPTION}" 0 1 first)
 string(SUBSTRING "${PROJECT_DESCRIPTION}" 1 -1 rest)
