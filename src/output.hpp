@@ -8,6 +8,10 @@
 
 #include "system.hpp"
 
+// Readies standard output before the first line, so that every failure of
+// a write, a file-size limit's among them, ends the run as check decides.
+void beginoutput();
+
 // Writes data as one list line, "[v1 v2 ...]\n", in a single request.
 void level0(std::span<const std::int64_t> data);
 

@@ -67,6 +67,11 @@ syserror writeloop(int fd, std::string_view text) {
 
 const syserror nomemory = ENOMEM;
 
+// SIGPIPE is left as it came: at its default it ends the run as a pipeline
+// expects, and ignored or blocked it leaves EPIPE, which the output's check
+// ends by SIGPIPE all the same.
+void startout() { signal(SIGXFSZ, SIG_IGN); }
+
 syserror writeout(std::string_view text) { return writeloop(STDOUT_FILENO, text); }
 
 // Not made again after EINTR: Linux has let the descriptor go by then, and

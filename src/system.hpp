@@ -16,6 +16,11 @@ inline constexpr syserror wrotenothing = -1;
 // The system's code for memory that has run out.
 extern const syserror nomemory;
 
+// Readies standard output for the listing, once, before its first write: a
+// write past the file-size limit must fail (EFBIG) like any other, not end
+// the run by SIGXFSZ, which is how POSIX ends it by default.
+void startout();
+
 // Offers all of text to standard output in one request, and again for the
 // rest after a partial write, until every byte is out. Returns 0, or the
 // error that stopped it; what that error means for the run is the caller's

@@ -258,42 +258,54 @@ TEST(Program, InterruptedWriteIsMadeAgain) {
 #endif
 }
 
-// Under a file size limit Linux takes the first line in part, up to the
-// limit; macOS refuses the whole request. Either way what was taken stays,
-// the rest is reported, and nothing is written past the limit.
+// A write past the file-size limit is a failed write like any other, with
+// SIGXFSZ at its default, as a shell starts a program (at which the signal
+// would end the run): what fit stays, the rest is reported, and nothing is
+// written past the limit. Linux takes the write that crosses the limit in
+// part, up to the limit; macOS refuses the whole request. The limits, in
+// bytes: none at all, the first byte alone, and one past the table line,
+// which is at most 418 bytes, and short of the listing's end.
 #if defined(__APPLE__)
 constexpr bool partialtolimit = false;
 #else
 constexpr bool partialtolimit = true;
 #endif
 
-TEST(Program, FileSizeLimitKeepsWhatWasWrittenAndReportsTheRest) {
+class FileSizeLimit : public testing::TestWithParam<rlim_t> {};
+
+TEST_P(FileSizeLimit, KeepsWhatFitsAndEndsAsAFailedWrite) {
   char name[] = "/tmp/randblocks-limit-XXXXXX";
   const int file = mkstemp(name);
   ASSERT_GE(file, 0);
   unlink(name);
-  constexpr rlim_t limit = 64;
-  const auto o = run({.prepare = [file] {
+  const rlim_t limit = GetParam();
+  const auto o = run({.prepare = [file, limit] {
     dup2(file, STDOUT_FILENO);
-    signal(SIGXFSZ, SIG_IGN);
+    signal(SIGXFSZ, SIG_DFL);
+    // No core file should the signal end the run after all.
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
     const rlimit small{limit, limit};
     setrlimit(RLIMIT_FSIZE, &small);
   }});
-  std::string kept(256, '\0');
+  std::string kept(4096, '\0');
   const ssize_t size = pread(file, kept.data(), kept.size(), 0);
   close(file);
 
-  EXPECT_TRUE(exitedwith(o, 1)) << "wait status " << o.status;
-  EXPECT_EQ(o.err, "randblocks: write error: File too large\n");
-  if (!partialtolimit) {
-    EXPECT_EQ(size, 0);
-    return;
+  EXPECT_TRUE(exitedwith(o, 1)) << howended(o);
+  EXPECT_EQ(o.err, std::string("randblocks: write error: ") + std::strerror(EFBIG) + "\n");
+  ASSERT_GE(size, 0);
+  if (partialtolimit) {
+    EXPECT_EQ(size, static_cast<ssize_t>(limit));
+  } else {
+    EXPECT_LE(size, static_cast<ssize_t>(limit));
   }
-  ASSERT_EQ(size, static_cast<ssize_t>(limit));
-  kept.resize(limit);
-  EXPECT_EQ(kept.find_first_not_of("0123456789 ", 1), std::string::npos) << kept;
-  EXPECT_EQ(kept[0], '[');
+  kept.resize(static_cast<std::size_t>(size));
+  checkbeginning(kept);
 }
+
+INSTANTIATE_TEST_SUITE_P(Bytes, FileSizeLimit, testing::Values(0, 1, 500),
+                         [](const auto& each) { return std::to_string(each.param); });
 
 // The other signal a lost diagnostic could bring: with standard output on a
 // full device and standard error a file at the size limit, SIGXFSZ at its
