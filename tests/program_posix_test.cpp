@@ -370,7 +370,10 @@ INSTANTIATE_TEST_SUITE_P(Refusals, Sandboxed,
 // NFS and FUSE file systems report a write that failed on the server only
 // when the file is closed. The listing went out whole, but whether it was
 // kept is not known: the run ends as after a failed write, and a reader
-// gone by then ends it as a reader gone at a write does.
+// gone by then ends it as a reader gone at a write does. A close
+// interrupted by a signal is one such failure, not a success, and is not
+// made again: Linux has let the descriptor go by then, and a second close
+// could close one that another thread was given meanwhile.
 struct failedclose {
   const char* name;
   int err;
@@ -401,7 +404,8 @@ TEST_P(FailedClose, OfStandardOutputEndsAsAFailedWriteWould) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, FailedClose,
-                         testing::Values(failedclose{"io", EIO}, failedclose{"readergone", EPIPE}),
+                         testing::Values(failedclose{"io", EIO}, failedclose{"interrupted", EINTR},
+                                         failedclose{"readergone", EPIPE}),
                          [](const auto& each) { return std::string(each.param.name); });
 
 }  // namespace
