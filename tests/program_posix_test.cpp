@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <optional>
@@ -307,27 +308,56 @@ TEST_P(FileSizeLimit, KeepsWhatFitsAndEndsAsAFailedWrite) {
 INSTANTIATE_TEST_SUITE_P(Bytes, FileSizeLimit, testing::Values(0, 1, 500),
                          [](const auto& each) { return std::to_string(each.param); });
 
-// The other signal a lost diagnostic could bring: with standard output on a
-// full device and standard error a file at the size limit, SIGXFSZ at its
-// default would end the run at the line; the status must still be 1.
-TEST(Program, DiagnosticPastTheFileSizeLimitStillEndsWithStatusOne) {
-  const std::optional<handle> full = fulldevice();
-  if (!full) {
-    GTEST_SKIP() << "needs /dev/full, which only Linux has";
+// The other signal a lost diagnostic could bring: with standard error a
+// file at the size limit, SIGXFSZ at its default would end the run at the
+// line; the status must still be 1, after a failed write and after a
+// failure that comes before the first, a refused random source.
+struct lostline {
+  const char* name;
+  bool refusedrandom;  // else standard output is a full device
+};
+
+void PrintTo(const lostline& c, std::ostream* os) { *os << c.name; }
+
+class DiagnosticPastTheFileSizeLimit : public testing::TestWithParam<lostline> {};
+
+TEST_P(DiagnosticPastTheFileSizeLimit, StillEndsWithStatusOne) {
+  std::optional<handle> out;
+  std::function<void()> failure = [] {};
+  if (GetParam().refusedrandom) {
+#if !defined(HAVE_SECCOMP)
+    GTEST_SKIP() << "needs seccomp filters, which only Linux has";
+#else
+    if (emulated()) {
+      GTEST_SKIP() << "the emulator refuses to install a seccomp filter for the program it runs";
+    }
+    failure = [] { sandbox({getrandomcall, -1, ENOSYS}); };
+#endif
+  } else {
+    out = fulldevice();
+    if (!out) {
+      GTEST_SKIP() << "needs /dev/full, which only Linux has";
+    }
   }
   char name[] = "/tmp/randblocks-stderr-XXXXXX";
   const int file = mkstemp(name);
   ASSERT_GE(file, 0);
   unlink(name);
-  const auto o = run({.out = full, .err = file, .prepare = [] {
+  const auto o = run({.out = out, .err = file, .prepare = [failure] {
                         signal(SIGXFSZ, SIG_DFL);
                         // No core file from the run that this guards against.
                         const rlimit none{0, 0};
                         setrlimit(RLIMIT_CORE, &none);
                         setrlimit(RLIMIT_FSIZE, &none);
+                        failure();
                       }});
   EXPECT_TRUE(exitedwith(o, 1)) << howended(o);
 }
+
+INSTANTIATE_TEST_SUITE_P(Failures, DiagnosticPastTheFileSizeLimit,
+                         testing::Values(lostline{"writeerror", false},
+                                         lostline{"refusedrandom", true}),
+                         [](const auto& each) { return std::string(each.param.name); });
 
 // A system call the sandbox refuses, and the line the program then prints.
 struct confinement {
