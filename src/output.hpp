@@ -8,8 +8,9 @@
 
 #include "system.hpp"
 
-// Readies standard output before the first line, so that every failure of
-// a write, a file-size limit's among them, ends the run as check decides.
+// Readies standard output before the first line, so that a write past a
+// file-size limit is reported like any other failed write rather than
+// ending the run by a signal.
 void beginoutput();
 
 // Writes data as one list line, "[v1 v2 ...]\n", in a single request.

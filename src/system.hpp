@@ -1,6 +1,6 @@
-// What randblocks asks of the operating system, and all it asks: writing to
-// standard output and closing it, a last line on standard error, the
-// system's words for an error, random bytes, and how a run ends.
+// What randblocks asks of the operating system, and all it asks: readying
+// standard output, writing to it and closing it, a last line on standard
+// error, the system's words for an error, random bytes, and how a run ends.
 // Each system has its own file (system-posix.cpp, system-windows.cpp), and
 // the build picks one; nothing else in the program asks which system it is.
 #pragma once
