@@ -32,6 +32,7 @@ void makedata() {
 
 int main() {
   makedata();
+  beginoutput();
   level0(datum);
   level3(datum);
   endoutput();

@@ -33,6 +33,8 @@ void emit(std::string_view text) { check(writeout(text)); }
 
 }  // namespace
 
+void beginoutput() { startout(); }
+
 void level0(std::span<const std::int64_t> data) {
   // The widest value plus its separator, then "[]\n".
   constexpr std::size_t widest = decimalwidth + 1;

@@ -8,6 +8,11 @@
 
 #include "system.hpp"
 
+// Readies standard output before the first line, so that a write past a
+// file-size limit is reported like any other failed write rather than
+// ending the run by a signal.
+void beginoutput();
+
 // Writes data as one list line, "[v1 v2 ...]\n", in a single request.
 void level0(std::span<const std::int64_t> data);
 

@@ -21,6 +21,9 @@
 #if defined(HAVE_GETRANDOM) || defined(HAVE_GETENTROPY_SYS_RANDOM)
 #include <sys/random.h>
 #endif
+#if defined(__linux__)
+#include <sys/syscall.h>
+#endif
 
 namespace {
 
@@ -67,11 +70,24 @@ syserror writeloop(int fd, std::string_view text) {
 
 const syserror nomemory = ENOMEM;
 
+// SIGPIPE is left as it came: at its default it ends the run as a pipeline
+// expects, and ignored or blocked it leaves EPIPE, which the output's check
+// ends by SIGPIPE all the same.
+void startout() { signal(SIGXFSZ, SIG_IGN); }
+
 syserror writeout(std::string_view text) { return writeloop(STDOUT_FILENO, text); }
 
 // Not made again after EINTR: Linux has let the descriptor go by then, and
 // whether the bytes arrived is not known, which is a failure to report.
-syserror closeout() { return close(STDOUT_FILENO) == 0 ? 0 : errno; }
+// musl's close takes EINTR for success, as the descriptor is gone, so on
+// Linux the kernel is asked itself.
+syserror closeout() {
+#if defined(__linux__)
+  return syscall(SYS_close, STDOUT_FILENO) == 0 ? 0 : errno;
+#else
+  return close(STDOUT_FILENO) == 0 ? 0 : errno;
+#endif
+}
 
 bool readergone(syserror err) { return err == EPIPE; }
 

@@ -47,6 +47,9 @@ syserror writeloop(HANDLE to, std::string_view text) {
 
 const syserror nomemory = ERROR_NOT_ENOUGH_MEMORY;
 
+// No signal ends a Windows program at a write; nothing to ready.
+void startout() {}
+
 // Each handle is asked for at its use, not kept: it is the process's to
 // change.
 syserror writeout(std::string_view text) {

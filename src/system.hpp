@@ -1,6 +1,6 @@
-// What randblocks asks of the operating system, and all it asks: writing to
-// standard output and closing it, a last line on standard error, the
-// system's words for an error, random bytes, and how a run ends.
+// What randblocks asks of the operating system, and all it asks: readying
+// standard output, writing to it and closing it, a last line on standard
+// error, the system's words for an error, random bytes, and how a run ends.
 // Each system has its own file (system-posix.cpp, system-windows.cpp), and
 // the build picks one; nothing else in the program asks which system it is.
 #pragma once
@@ -15,6 +15,11 @@ inline constexpr syserror wrotenothing = -1;
 
 // The system's code for memory that has run out.
 extern const syserror nomemory;
+
+// Readies standard output for the listing, once, before its first write: a
+// write past the file-size limit must fail (EFBIG) like any other, not end
+// the run by SIGXFSZ, which is how POSIX ends it by default.
+void startout();
 
 // Offers all of text to standard output in one request, and again for the
 // rest after a partial write, until every byte is out. Returns 0, or the

@@ -8,3 +8,8 @@
 // values of its first line; fails the current test, saying what is wrong,
 // where it is not.
 std::vector<long> checklisting(const std::string& out);
+
+// Checks that out is the first out.size() bytes of such an output (see
+// judgebeginning); fails the current test, saying what is wrong, where it
+// is not.
+void checkbeginning(const std::string& out);

@@ -1,5 +1,6 @@
 #include "listingjudge.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <regex>
 #include <sstream>
@@ -77,4 +78,42 @@ listingverdict judgelisting(const std::string& out) {
     fault("the blocks do not repeat the table");
   }
   return v;
+}
+
+std::string listingof(const std::vector<long>& table) {
+  auto list = [&table](std::size_t from, std::size_t count) {
+    std::string text = "[";
+    for (std::size_t i = from; i < std::min(from + count, table.size()); ++i) {
+      text += i == from ? "" : " ";
+      text += std::to_string(table[i]);
+    }
+    return text + "]\n";
+  };
+  std::string text = list(0, table.size());
+  std::size_t at = 0;
+  for (std::size_t b = 1; b <= 23; ++b) {
+    const std::size_t size = b <= 9 ? 5 : 4;
+    text += "Lr@" + std::to_string(b) + "@" + list(at, size);
+    at += size;
+  }
+  return text + "Lr@X@" + list(at, 3);
+}
+
+std::vector<std::string> judgebeginning(const std::string& out) {
+  const auto tableend = out.find('\n');
+  if (tableend == std::string::npos) {
+    static const std::regex part(R"((\[((\d+ )*\d*|(\d+ )*\d+\]))?)");
+    if (!std::regex_match(out, part)) {
+      return {"not the beginning of a table line: " + out};
+    }
+    return {};
+  }
+  // The values up to the line's closing bracket, where the reading stops.
+  const std::vector<long> table = numbers(out.substr(1, tableend));
+  const std::string whole = listingof(table);
+  std::vector<std::string> faults = judgelisting(whole).faults;
+  if (out.size() > whole.size() || whole.compare(0, out.size(), out) != 0) {
+    faults.push_back("not the beginning of the listing of its table line:\n" + out);
+  }
+  return faults;
 }

@@ -15,3 +15,12 @@ struct listingverdict {
 // values and the X line of 3, which together repeat the table; line feeds
 // alone, one after each of the 25 lines.
 listingverdict judgelisting(const std::string& out);
+
+// The whole listing whose first line holds table: what the rest of the
+// output must be once that line is out.
+std::string listingof(const std::vector<long>& table);
+
+// Judges out as the first out.size() bytes of a listing, as a run whose
+// output was cut short leaves it: part of the table line, or the table line
+// and then the start of the listing that table makes. Empty when it is one.
+std::vector<std::string> judgebeginning(const std::string& out);

@@ -9,13 +9,18 @@
 
 namespace {
 
-// A whole listing, as lines without their line feeds: a table that is not
-// in order, so that a block out of place shows.
-std::vector<std::string> wholelisting() {
+// A table that is not in order, so that a block out of place shows.
+std::vector<long> unordered() {
   std::vector<long> table;
   for (long i = 0; i < 104; ++i) {
     table.push_back(i * 7 % 104);
   }
+  return table;
+}
+
+// Its whole listing, as lines without their line feeds.
+std::vector<std::string> wholelisting() {
+  const std::vector<long> table = unordered();
   auto list = [&](std::size_t from, std::size_t count) {
     std::string text = "[";
     for (std::size_t i = from; i < from + count; ++i) {
@@ -71,13 +76,17 @@ TEST(ListingJudge, FindsNothingWrongWithTheWholeListing) {
   EXPECT_EQ(verdict.table.size(), 104u);
 }
 
-TEST_P(ListingJudge, SaysWhatIsWrong) {
-  const auto verdict = judgelisting(GetParam().spoil(wholelisting()));
-  std::string faults;
-  for (const auto& f : verdict.faults) {
-    faults += f;
-    faults += '\n';
+std::string inwords(const std::vector<std::string>& faults) {
+  std::string said;
+  for (const auto& f : faults) {
+    said += f;
+    said += '\n';
   }
+  return said;
+}
+
+TEST_P(ListingJudge, SaysWhatIsWrong) {
+  const auto faults = inwords(judgelisting(GetParam().spoil(wholelisting())).faults);
   EXPECT_NE(faults.find(GetParam().said), std::string::npos) << faults;
 }
 
@@ -144,6 +153,57 @@ INSTANTIATE_TEST_SUITE_P(
                              lines[0].erase(lines[0].rfind(' '));
                              lines[0] += "]";
                              return joined(lines);
+                           },
+                           "the table holds 103 values, not 104"}),
+    [](const auto& each) { return std::string(each.param.name); });
+
+TEST(ListingOf, IsTheWholeListingOfItsTable) {
+  EXPECT_EQ(listingof(unordered()), joined(wholelisting()));
+}
+
+// Output cut short at any byte: part of the table line, or the table line
+// and part of what follows it.
+TEST(ListingBeginning, EveryBeginningOfTheListingPasses) {
+  const std::string whole = joined(wholelisting());
+  for (std::size_t size = 0; size <= whole.size(); ++size) {
+    const auto faults = judgebeginning(whole.substr(0, size));
+    ASSERT_TRUE(faults.empty()) << "the first " << size << " bytes: " << inwords(faults);
+  }
+}
+
+class ListingBeginning : public testing::TestWithParam<spoilt> {};
+
+TEST_P(ListingBeginning, SaysWhatIsWrong) {
+  const auto faults = inwords(judgebeginning(GetParam().spoil(wholelisting())));
+  EXPECT_NE(faults.find(GetParam().said), std::string::npos) << faults;
+}
+
+// Cut in the fourth line, which a beginning that holds the table line and
+// more is judged by.
+std::string cutinline4(const std::vector<std::string>& lines) {
+  const std::string text = joined(lines);
+  return text.substr(0, lines[0].size() + lines[1].size() + lines[2].size() + 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spoilt, ListingBeginning,
+    testing::Values(spoilt{"nobracket", [](auto /*lines*/) { return std::string("37 75 3"); },
+                           "not the beginning of a table line"},
+                    spoilt{"letterinthetable", [](auto /*lines*/) { return std::string("[37 7x"); },
+                           "not the beginning of a table line"},
+                    spoilt{"blocknotthetable",
+                           [](auto lines) {
+                             setfirst(lines[2], "103");
+                             return cutinline4(lines);
+                           },
+                           "not the beginning of the listing of its table line"},
+                    spoilt{"pastthelisting", [](auto lines) { return joined(lines) + "x"; },
+                           "not the beginning of the listing of its table line"},
+                    spoilt{"shorttable",
+                           [](auto lines) {
+                             lines[0].erase(lines[0].rfind(' '));
+                             lines[0] += "]";
+                             return cutinline4(lines);
                            },
                            "the table holds 103 values, not 104"}),
     [](const auto& each) { return std::string(each.param.name); });

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <optional>
@@ -258,64 +259,105 @@ TEST(Program, InterruptedWriteIsMadeAgain) {
 #endif
 }
 
-// Under a file size limit Linux takes the first line in part, up to the
-// limit; macOS refuses the whole request. Either way what was taken stays,
-// the rest is reported, and nothing is written past the limit.
+// A write past the file-size limit is a failed write like any other, with
+// SIGXFSZ at its default, as a shell starts a program (at which the signal
+// would end the run): what fit stays, the rest is reported, and nothing is
+// written past the limit. Linux takes the write that crosses the limit in
+// part, up to the limit; macOS refuses the whole request. The limits, in
+// bytes: none at all, the first byte alone, and one past the table line,
+// which is at most 418 bytes, and short of the listing's end.
 #if defined(__APPLE__)
 constexpr bool partialtolimit = false;
 #else
 constexpr bool partialtolimit = true;
 #endif
 
-TEST(Program, FileSizeLimitKeepsWhatWasWrittenAndReportsTheRest) {
+class FileSizeLimit : public testing::TestWithParam<rlim_t> {};
+
+TEST_P(FileSizeLimit, KeepsWhatFitsAndEndsAsAFailedWrite) {
   char name[] = "/tmp/randblocks-limit-XXXXXX";
   const int file = mkstemp(name);
   ASSERT_GE(file, 0);
   unlink(name);
-  constexpr rlim_t limit = 64;
-  const auto o = run({.prepare = [file] {
+  const rlim_t limit = GetParam();
+  const auto o = run({.prepare = [file, limit] {
     dup2(file, STDOUT_FILENO);
-    signal(SIGXFSZ, SIG_IGN);
+    signal(SIGXFSZ, SIG_DFL);
+    // No core file should the signal end the run after all.
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
     const rlimit small{limit, limit};
     setrlimit(RLIMIT_FSIZE, &small);
   }});
-  std::string kept(256, '\0');
+  std::string kept(4096, '\0');
   const ssize_t size = pread(file, kept.data(), kept.size(), 0);
   close(file);
 
-  EXPECT_TRUE(exitedwith(o, 1)) << "wait status " << o.status;
-  EXPECT_EQ(o.err, "randblocks: write error: File too large\n");
-  if (!partialtolimit) {
-    EXPECT_EQ(size, 0);
-    return;
+  EXPECT_TRUE(exitedwith(o, 1)) << howended(o);
+  EXPECT_EQ(o.err, std::string("randblocks: write error: ") + std::strerror(EFBIG) + "\n");
+  ASSERT_GE(size, 0);
+  if (partialtolimit) {
+    EXPECT_EQ(size, static_cast<ssize_t>(limit));
+  } else {
+    EXPECT_LE(size, static_cast<ssize_t>(limit));
   }
-  ASSERT_EQ(size, static_cast<ssize_t>(limit));
-  kept.resize(limit);
-  EXPECT_EQ(kept.find_first_not_of("0123456789 ", 1), std::string::npos) << kept;
-  EXPECT_EQ(kept[0], '[');
+  kept.resize(static_cast<std::size_t>(size));
+  checkbeginning(kept);
 }
 
-// The other signal a lost diagnostic could bring: with standard output on a
-// full device and standard error a file at the size limit, SIGXFSZ at its
-// default would end the run at the line; the status must still be 1.
-TEST(Program, DiagnosticPastTheFileSizeLimitStillEndsWithStatusOne) {
-  const std::optional<handle> full = fulldevice();
-  if (!full) {
-    GTEST_SKIP() << "needs /dev/full, which only Linux has";
+INSTANTIATE_TEST_SUITE_P(Bytes, FileSizeLimit, testing::Values(0, 1, 500),
+                         [](const auto& each) { return std::to_string(each.param); });
+
+// The other signal a lost diagnostic could bring: with standard error a
+// file at the size limit, SIGXFSZ at its default would end the run at the
+// line; the status must still be 1, after a failed write and after a
+// failure that comes before the first, a refused random source.
+struct lostline {
+  const char* name;
+  bool refusedrandom;  // else standard output is a full device
+};
+
+void PrintTo(const lostline& c, std::ostream* os) { *os << c.name; }
+
+class DiagnosticPastTheFileSizeLimit : public testing::TestWithParam<lostline> {};
+
+TEST_P(DiagnosticPastTheFileSizeLimit, StillEndsWithStatusOne) {
+  std::optional<handle> out;
+  std::function<void()> failure = [] {};
+  if (GetParam().refusedrandom) {
+#if !defined(HAVE_SECCOMP)
+    GTEST_SKIP() << "needs seccomp filters, which only Linux has";
+#else
+    if (emulated()) {
+      GTEST_SKIP() << "the emulator refuses to install a seccomp filter for the program it runs";
+    }
+    failure = [] { sandbox({getrandomcall, -1, ENOSYS}); };
+#endif
+  } else {
+    out = fulldevice();
+    if (!out) {
+      GTEST_SKIP() << "needs /dev/full, which only Linux has";
+    }
   }
   char name[] = "/tmp/randblocks-stderr-XXXXXX";
   const int file = mkstemp(name);
   ASSERT_GE(file, 0);
   unlink(name);
-  const auto o = run({.out = full, .err = file, .prepare = [] {
+  const auto o = run({.out = out, .err = file, .prepare = [failure] {
                         signal(SIGXFSZ, SIG_DFL);
                         // No core file from the run that this guards against.
                         const rlimit none{0, 0};
                         setrlimit(RLIMIT_CORE, &none);
                         setrlimit(RLIMIT_FSIZE, &none);
+                        failure();
                       }});
   EXPECT_TRUE(exitedwith(o, 1)) << howended(o);
 }
+
+INSTANTIATE_TEST_SUITE_P(Failures, DiagnosticPastTheFileSizeLimit,
+                         testing::Values(lostline{"writeerror", false},
+                                         lostline{"refusedrandom", true}),
+                         [](const auto& each) { return std::string(each.param.name); });
 
 // A system call the sandbox refuses, and the line the program then prints.
 struct confinement {
@@ -358,7 +400,10 @@ INSTANTIATE_TEST_SUITE_P(Refusals, Sandboxed,
 // NFS and FUSE file systems report a write that failed on the server only
 // when the file is closed. The listing went out whole, but whether it was
 // kept is not known: the run ends as after a failed write, and a reader
-// gone by then ends it as a reader gone at a write does.
+// gone by then ends it as a reader gone at a write does. A close
+// interrupted by a signal is one such failure, not a success, and is not
+// made again: Linux has let the descriptor go by then, and a second close
+// could close one that another thread was given meanwhile.
 struct failedclose {
   const char* name;
   int err;
@@ -389,7 +434,8 @@ TEST_P(FailedClose, OfStandardOutputEndsAsAFailedWriteWould) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, FailedClose,
-                         testing::Values(failedclose{"io", EIO}, failedclose{"readergone", EPIPE}),
+                         testing::Values(failedclose{"io", EIO}, failedclose{"interrupted", EINTR},
+                                         failedclose{"readergone", EPIPE}),
                          [](const auto& each) { return std::string(each.param.name); });
 
 }  // namespace

@@ -106,6 +106,20 @@ TEST(RandomSource, RefusedEndsWithOneLineInTheSystemsWordsAndNoOutput) {
   EXPECT_EQ(o.out, "");
 }
 
+// A write that fails with an error the system has no words for: the line
+// names it by its number, whole.
+TEST(WriteError, WithoutTheSystemsWordsIsNamedByItsNumber) {
+  ASSERT_EQ(systemtext(static_cast<int>(wordlesserror)), "")
+      << "the system has words for " << wordlesserror;
+  const standinrun copy(wordlessbcrypt, "wordless");
+  const auto o = copy.run();
+  ASSERT_GT(copy.counts().writecalls, 0)
+      << "the stand-in counted no write: the system loaded its own bcrypt.dll";
+  EXPECT_EQ(o.status, 1u);
+  EXPECT_EQ(o.err, "randblocks: write error: error " + std::to_string(wordlesserror) + "\n");
+  EXPECT_EQ(o.out, "");
+}
+
 // Every write taken in part, a few bytes at a time, as a pipe or a device
 // may take it: what the system did not take is offered again until the
 // listing is out whole.

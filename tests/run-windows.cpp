@@ -15,6 +15,15 @@ namespace {
 
 std::string program() { return fromtests(programfromtests); }
 
+// How long a test waits for the program to end, in milliseconds, before it
+// ends the program itself and fails: a run takes well under a second even
+// under Wine on a busy machine, and CTest's timeout does not end a program
+// that Wine runs, so one that spins would hold the suite for ever.
+constexpr DWORD longestrun = 10000;
+
+// The status of a program that was ended so, as timeout(1) gives it.
+constexpr UINT endedbytest = 124;
+
 SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
 
 // A pipe whose writing end a child inherits and whose reading end it does not.
@@ -79,21 +88,29 @@ outcome run(const launch& how) {
     }
   }
   outcome o{};
-  std::thread outreader([&] {
-    if (out.reading != nullptr) {
-      o.out = drain(out.reading);
-    }
-  });
-  if (err.reading != nullptr) {
-    o.err = drain(err.reading);
-  }
-  outreader.join();
+  auto reader = [](HANDLE in, std::string& into) {
+    return std::thread([in, &into] {
+      if (in != nullptr) {
+        into = drain(in);
+      }
+    });
+  };
+  std::thread outreader = reader(out.reading, o.out);
+  std::thread errreader = reader(err.reading, o.err);
   if (started) {
-    WaitForSingleObject(child.hProcess, INFINITE);
+    if (WaitForSingleObject(child.hProcess, longestrun) == WAIT_TIMEOUT) {
+      TerminateProcess(child.hProcess, endedbytest);
+      WaitForSingleObject(child.hProcess, INFINITE);
+      ADD_FAILURE() << path << " had not ended after " << longestrun / 1000
+                    << " s, and was ended by the test";
+    }
     GetExitCodeProcess(child.hProcess, &o.status);
     CloseHandle(child.hProcess);
     CloseHandle(child.hThread);
   }
+  // Once the program has ended, its ends of the pipes are closed.
+  outreader.join();
+  errreader.join();
   return o;
 }
 

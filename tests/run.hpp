@@ -63,7 +63,8 @@ struct launch {
 };
 
 // Starts the program as how says, with no standard input on Windows, and
-// waits for its end.
+// waits for its end; on Windows for ten seconds at most, after which it
+// ends the program and fails the test, saying so.
 outcome run(const launch& how = {});
 
 // How the run ended: with the given exit status; as a writer whose reader

@@ -51,7 +51,12 @@ inline standincounts& sharedcounts() {
 inline constexpr LONG refusal = static_cast<LONG>(0xC000000DL);
 inline constexpr DWORD refusalerror = ERROR_INVALID_PARAMETER;
 
-// The most bytes the other stand-in lets one WriteFile take: fewer than any
+// The error with which the wordless stand-in's WriteFile refuses standard
+// output: bit 29 marks a code as an application's own, which the system
+// has no text for.
+inline constexpr DWORD wordlesserror = 0x20000000 | 4711;
+
+// The most bytes the fewbytes stand-in lets one WriteFile take: fewer than any
 // text the program writes, the three of an empty last block's "[]\n" among
 // them.
 inline constexpr DWORD fewbytes = 2;
