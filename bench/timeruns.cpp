@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The randblocks authors
+// SPDX-License-Identifier: MIT
+
 // Times commands side by side: interleaved batches of runs of each, with
 // standard output to /dev/null, so that all see the same machine load.
 // Prints, for each command in turn, its median time per run in microseconds

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # Debian's cross compiler for triplet (aarch64-linux-gnu, s390x-linux-gnu,
 # ...; package g++-<triplet>), whose headers and libraries live in
 # /usr/<triplet>. Included by target.cmake. 32-bit x86 programs find the

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # Read by cpack before it makes each package (CPACK_PROJECT_CONFIG_FILE): a
 # Debian or RPM package is packed from the build's staging tree, the one
 # that the stage target made and every other kind of release is packed

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # The usual hardening of a Debian binary, for the program and its tests
 # alike, as far as this compiler and linker take it. Each flag is tried
 # first, with every warning fatal: clang's driver only warns of an option it

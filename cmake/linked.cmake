@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # What the program is linked with, as the build itself finds it, for the
 # release's bill of materials: the compilers that built it, and each library
 # linked into it statically, with its version. A static program hides its

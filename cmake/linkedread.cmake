@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # cmake -DBUILD=FOLDER -DTARGET=NAME -DLICENCE=SPDX -DPROGRAM=FILE -DOURS=FILES -P linkedread.cmake:
 cmake_minimum_required(VERSION 3.25)
 # after the link, which libraries the program holds, from the linker's map

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # Debian's clang and ld64.lld (packages clang-14 and lld-14) for a macOS
 # older than zig builds for, such as x86_64-apple-macos10.13. Included by
 # target.cmake.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # Windows on x86-64, built with Debian's mingw-w64 (g++-mingw-w64-x86-64-posix:
 # the posix threads flavour, whose C++ library has std::thread for the
 # tests), and run here under Wine, through cmake/wine/run. How the program

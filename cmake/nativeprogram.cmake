@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # What a program that this toolchain links for this machine is: its format,
 # byte order and machine field, read from the headers of a probe program
 # that it links. That, and not the kernel's name for the processor

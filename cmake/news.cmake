@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # NEWS.md, what changed for users, newest release first, is where a release
 # says what it holds: its newest heading must name this project's version,
 # the manual page must carry that version and day, and the Debian changelog

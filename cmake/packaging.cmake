@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # Install layout, the Debian package and the source tarball.
 include(GNUInstallDirs)
 # Folders made on install get the modes Debian expects whatever the

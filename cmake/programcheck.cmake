@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # Every build checks the program it made. One test reads the program's
 # headers and fails unless it is what the target's record (targets.txt) and
 # the build's options say; built for this machine, with no record, it must be

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # The RPM package, for Fedora, openSUSE, RHEL and their kin:
 # randblocks-<version>-<release>.<arch>.rpm, made by the rpm target.
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)

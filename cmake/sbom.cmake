@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # cmake -DLINKED=FILES -P sbom.cmake: fails unless each linked.json of
 # FILES (linkedread.cmake wrote them, one per program's build) names every
 # library in its program and every version it gives; the LinkedLibrariesNamed

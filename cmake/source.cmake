@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # Makes the source tarball NAME.tar.gz in BUILD, as the source target runs
 # it: CPack picks the files (CPackSourceConfig.cmake, with its staging
 # script, which adds the tarball's SOURCE_DATE_EPOCH), then its members are

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # cmake -DBUILD=FOLDER -DSTRIP=ON|OFF -P stage.cmake: installs each component
 # that a kind of release packs (FOLDER/kinds) into FOLDER/stage/COMPONENT,
 # under no prefix, afresh; every archive and package is packed from there.

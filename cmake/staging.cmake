@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # Run by CPack on its copy of what it packs, before packing. Every package
 # carries the times of SOURCE_DATE_EPOCH: the builder's, or by default the
 # tree's own (packaging/epoch says which), so that the documented commands

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # Whether this toolchain really links a static PIE. A driver can take
 # -static-pie without a word and still link something else: clang for
 # FreeBSD or macOS links an ordinary program. So the probe links one and

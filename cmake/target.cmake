@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # The toolchain file of every target in targets.txt: its preset names the
 # target in RANDBLOCKS_TARGET, and the target's row says the rest. The
 # compiler's own file (debian.cmake, zig.cmake, mingw.cmake) names the

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # Reading targets.txt, the one record of every target: for the toolchain
 # that builds it, the build that checks what it made, and the release. Its
 # columns are named once, in its header line ("# name ..."), and read by

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # zig's clang for zig's target triplet (x86_64-linux-musl, aarch64-macos.11.0,
 # aarch64-windows-gnu, ...), which brings that system's C library, headers
 # and libc++ along: everything it links is static but for macOS's own

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # Sets out to zig's C++ library for zig's target (its libc++, libc++abi and
 # compiler runtime archives), which zig builds once into its cache. For a
 # toolchain that has headers but no C++ library of its own for the target:

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The randblocks authors
+// SPDX-License-Identifier: MIT
+
 // The one decimal conversion of the program: values in list lines, block
 // numbers in headers, error codes in messages.
 //

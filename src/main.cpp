@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The randblocks authors
+// SPDX-License-Identifier: MIT
+
 // randblocks: 104 random values from 0 to 103, listed whole on one line and
 // then again in labelled blocks.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The randblocks authors
+// SPDX-License-Identifier: MIT
+
 // Where randblocks's memory comes from: the C library's malloc, with no
 // exception when it runs out. Replacing the global allocation functions
 // keeps the C++ library's throwing operator new, and the unwinder and the

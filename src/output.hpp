@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The randblocks authors
+// SPDX-License-Identifier: MIT
+
 // Everything randblocks writes goes through here: list lines, block headers
 // and the one diagnostic it may print before giving up.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The randblocks authors
+// SPDX-License-Identifier: MIT
+
 #include "system.hpp"
 
 // windows.h first: the others build on its types. Without NOMINMAX its min

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The randblocks authors
+// SPDX-License-Identifier: MIT
+
 // What randblocks asks of the operating system, and all it asks: readying
 // standard output, writing to it and closing it, a last line on standard
 // error, the system's words for an error, random bytes, and how a run ends.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The randblocks authors
+// SPDX-License-Identifier: MIT
+
 #include "capture.hpp"
 
 #define WIN32_LEAN_AND_MEAN

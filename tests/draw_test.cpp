@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The randblocks authors
+// SPDX-License-Identifier: MIT
+
 #include "draw.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The randblocks authors
+// SPDX-License-Identifier: MIT
+
 // islisting < OUTPUT: exits with 0 when OUTPUT is the program's whole
 // listing, as the tests judge it; else with 1, saying on standard error what
 // is wrong. CI judges every run of a built program by it.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The randblocks authors
+// SPDX-License-Identifier: MIT
+
 // The one judge of the program's whole output, for the tests and for CI's
 // runs of the built programs alike: what it finds wrong, in words.
 #pragma once

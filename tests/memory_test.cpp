@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The randblocks authors
+// SPDX-License-Identifier: MIT
+
 // The program's allocation functions, which this test program shares, asked
 // for more than any system can give: every byte there is, when the program
 // itself needs some of them. No limit or filter is needed for that, so it

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The randblocks authors
+// SPDX-License-Identifier: MIT
+
 // What macOS 10.15 brought, used as a program for an older macOS must not:
 // each use must fail to compile. Built only by the availability tests.
 #if NEWER_TO_CHARS

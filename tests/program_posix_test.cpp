@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The randblocks authors
+// SPDX-License-Identifier: MIT
+
 // The program as a POSIX caller meets it, where the setting up takes what
 // only POSIX has: signals, limits, non-blocking descriptors, sockets and
 // sandboxes. The cases every system shares are in program_test.cpp.

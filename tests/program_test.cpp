@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The randblocks authors
+// SPDX-License-Identifier: MIT
+
 // The program as a caller meets it on any system: what reaches its standard
 // output and error, and how it ends, however that output is set up. What
 // only one system can set up is in program_posix_test.cpp and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The randblocks authors
+// SPDX-License-Identifier: MIT
+
 // The program as a Windows caller meets it, where the setting up takes what
 // only Windows has: pipes of a given size, named pipes and their modes, a
 // DLL beside the program that stands in for the system's. The cases every

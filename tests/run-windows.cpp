@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The randblocks authors
+// SPDX-License-Identifier: MIT
+
 #include "run.hpp"
 // clang-format off
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The randblocks authors
+// SPDX-License-Identifier: MIT
+
 // Test help: the built program run as a caller runs it. Each system starts
 // it its own way (run-posix.cpp by fork and exec, run-windows.cpp by
 // CreateProcess), so that the cases both systems share are written once.

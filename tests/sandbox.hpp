@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The randblocks authors
+// SPDX-License-Identifier: MIT
+
 // Test help: a sandbox for the program, whose one rule makes a system call
 // (on one descriptor, where fd is not negative) fail with err, or return 0
 // as if it did nothing where err is 0: what old kernels, strict seccomp

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The randblocks authors
+// SPDX-License-Identifier: MIT
+
 // The sandbox's rules read as the kernel reads them, so that they can be
 // checked where no filter can be installed: under an emulator of a
 // big-endian processor among others.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The randblocks authors
+// SPDX-License-Identifier: MIT
+
 // A stand-in for the system's bcrypt.dll, loaded beside a copy of the
 // program, that leaves the random bytes to the system's own and makes every
 // write to standard output fail with an error the system has no words for:

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The randblocks authors
+// SPDX-License-Identifier: MIT
+
 // Test help: what a stand-in bcrypt.dll, loaded into a copy of the program,
 // and the test that started that copy both know. The stand-ins are DLLs of
 // their own (standin-*-windows.cpp), so this holds no more than plain data

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The randblocks authors
+// SPDX-License-Identifier: MIT
+
 // Test help: the unchanged program met by a system that behaves otherwise.
 // A copy of the program, under a file name of its own, is started with a
 // stand-in bcrypt.dll beside it (standin-*-windows.cpp) that Wine is told to

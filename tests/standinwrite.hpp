@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The randblocks authors
+// SPDX-License-Identifier: MIT
+
 // Test help for the stand-ins that take over the program's WriteFile
 // (standin-fewbytes-windows.cpp, standin-wordless-windows.cpp): the program
 // itself is unchanged, only the address it calls is not. Each still leaves

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # cmake -DPROGRAM=FILE "-DEXPECT=KEY=VALUE ..." [-DWEAKEN=PROPERTY] -P check.cmake
 # cmake -DPROGRAM=FILE -DTARGET=NAME -P check.cmake
 #

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # What an ELF program's headers say: elf_class (32 or 64), elf_order
 # (little or big), elf_machine (e_machine), and whether it is a PIE
 # (elf_pie), needs a loader (elf_interp), has read-only relocations

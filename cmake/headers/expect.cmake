@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # The machine field that a program of format for processors carries: a list
 # of numbers, one per processor (several only for a universal Mach-O
 # program, their names joined by commas).

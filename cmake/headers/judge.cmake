@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # What each format's program must be, judged from what its reader found,
 # against the want_<key> values that check.cmake takes from EXPECT.
 foreach(reader IN ITEMS elf macho pe)

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # cmake -P machines.cmake: the ELF machine that randblocks_machine gives a
 # few processors, as CMake and uname name them, ports among them; and its
 # error for a processor that it does not know.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # What a 64-bit Mach-O program's headers say, for each processor's slice of
 # it (one, or several in a universal program): macho_cpus (CPU types),
 # macho_minos (the oldest macOS each is for, as 11.0), macho_versionform

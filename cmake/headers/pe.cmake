@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # What a Windows program's headers say: pe_machine, pe_class (32 or 64),
 # pe_flags (DllCharacteristics) and pe_dlls, the DLLs it imports from.
 include(${CMAKE_CURRENT_LIST_DIR}/read.cmake)

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
 # Reading a program's headers byte by byte, in CMake's own language, so that
 # every build can look at what it made with nothing but cmake: no readelf,
 # objdump or otool, which a cross toolchain may not bring or may not know.
