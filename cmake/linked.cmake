@@ -97,6 +97,9 @@ if(CMAKE_CXX_COMPILER MATCHES "/cmake/zig/compile$")
   string(REGEX MATCH "[^\n]*(zig ld|ld.lld|lld-link)[^\n]*\n?$" link "${link}")
   string(REGEX MATCHALL "[^ \n]+\\.(a|lib)( |\n|$)" archives "${link}")
   string(REGEX REPLACE "[ \n]" "" archives "${archives}")
+  # Not an option that names a file the link writes, as lld-link's
+  # -IMPLIB: for Windows.
+  list(FILTER archives EXCLUDE REGEX "^-")
   execute_process(COMMAND ${zig} env OUTPUT_VARIABLE zigenv COMMAND_ERROR_IS_FATAL ANY)
   string(JSON ziglib GET "${zigenv}" lib_dir)
   # zig's musl is musl's own source, whose version its build writes here.
