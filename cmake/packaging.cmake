@@ -8,8 +8,12 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # The licence of LICENSE, as SPDX names it, for the packages and the bill
-# of materials that say it.
+# of materials that say it; and the release number of the RPM and Arch
+# packages, for a package of one version made anew (packaging/version reads
+# it for the shell). The Arch package's PKGBUILD, whose own sum every Arch
+# package records, states them as written; a check holds it to these.
 set(RANDBLOCKS_LICENCE MIT)
+set(RANDBLOCKS_PACKAGE_RELEASE 1)
 # The licence, in Debian's machine-readable copyright format: the notice of
 # LICENSE, with its text as the License paragraph's body.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)

@@ -10,7 +10,7 @@
 include(${PROJECT_SOURCE_DIR}/cmake/headers/expect.cmake)
 # The machine fields it must have, and Mach-O's for arm64, which only runs
 # signed code.
-math(EXPR arm64 0x0100000c)
+set(arm64 ${randblocks_macho_arm64})
 if(RANDBLOCKS_TARGET)
   set(format ${randblocks_format})
   randblocks_machine(${format} ${randblocks_processor} machines)

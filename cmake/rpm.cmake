@@ -3,7 +3,7 @@
 # The RPM package, for Fedora, openSUSE, RHEL and their kin:
 # randblocks-<version>-<release>.<arch>.rpm, made by the rpm target.
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
-set(CPACK_RPM_PACKAGE_RELEASE 1)
+set(CPACK_RPM_PACKAGE_RELEASE ${RANDBLOCKS_PACKAGE_RELEASE})
 set(CPACK_RPM_PACKAGE_LICENSE ${RANDBLOCKS_LICENCE})
 # rpm's summaries begin with a capital.
 string(SUBSTRING "${PROJECT_DESCRIPTION}" 0 1 first)

@@ -1,5 +1,10 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
+# Mach-O's CPU types, named once here for every check that singles one out:
+# arm64 macOS runs only signed code.
+math(EXPR randblocks_macho_x86_64 0x01000007)
+math(EXPR randblocks_macho_arm64 0x0100000c)
+
 # The machine field that a program of format for processors carries: a list
 # of numbers, one per processor (several only for a universal Mach-O
 # program, their names joined by commas).
@@ -37,9 +42,9 @@ function(randblocks_machine format processors out)
         endif()
       endforeach()
     elseif(format STREQUAL "Mach-O" AND processor STREQUAL "x86_64")
-      math(EXPR number 0x01000007)
+      set(number ${randblocks_macho_x86_64})
     elseif(format STREQUAL "Mach-O" AND processor MATCHES "^(arm64|aarch64)$")
-      math(EXPR number 0x0100000c)
+      set(number ${randblocks_macho_arm64})
     elseif(format STREQUAL "PE32+" AND processor MATCHES "^(x86_64|amd64)$")
       math(EXPR number 0x8664)
     elseif(format STREQUAL "PE32+" AND processor MATCHES "^(arm64|aarch64)$")

@@ -93,7 +93,7 @@ function(randblocks_check file)
         wrong(binding
               "CPU type ${cpu} binds through ${binding}, not DYLD_INFO_ONLY as for ${want_minos}")
       endif()
-      if(cpu EQUAL 0x0100000c AND NOT signed)
+      if(cpu EQUAL randblocks_macho_arm64 AND NOT signed)
         wrong(signature "its arm64 code is not signed, and arm64 macOS runs only signed code")
       endif()
       if(NOT pie STREQUAL want_pie)
