@@ -9,7 +9,7 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
 
 # The licence of LICENSE, as SPDX names it, for the packages and the bill
 # of materials that say it; and the release number of the RPM and Arch
-# packages, for a package of one version made anew (packaging/version reads
+# packages, for a package of one version made anew (packaging/project reads
 # it for the shell). The Arch package's PKGBUILD, whose own sum every Arch
 # package records, states them as written; a check holds it to these.
 set(RANDBLOCKS_LICENCE MIT)
