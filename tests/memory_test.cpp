@@ -25,6 +25,8 @@
 #include <string_view>
 #include <utility>
 
+#include "diagnostic.hpp"
+
 #if defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer's allocator, asked for more than it can give, reports it
 // and aborts; the C library's answers null, which is what the program has to
@@ -81,8 +83,7 @@ TEST_P(MemoryExhausted, EndsWithOneLineAndStatusOne) {
 #if !GTEST_HAS_DEATH_TEST
   GTEST_SKIP() << "GoogleTest has no death tests on this system to watch the run end";
 #else
-  const std::string expected =
-      "randblocks: memory exhausted: " + std::string(describe(outofmemory)) + "\n";
+  const std::string expected = memoryexhausted(describe(outofmemory));
   EXPECT_EXIT(GetParam().ask(std::numeric_limits<std::size_t>::max()), testing::ExitedWithCode(1),
               testing::Matcher<const std::string&>(new isonlyline(expected)));
 #endif

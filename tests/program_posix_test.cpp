@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "diagnostic.hpp"
 #include "listingcheck.hpp"
 #include "run.hpp"
 #include "sandbox.hpp"
@@ -188,7 +189,7 @@ TEST(Program, TimedOutWriteOnABlockingStdoutEndsTheOutput) {
   reader.join();
 
   EXPECT_TRUE(exitedwith(o, 1)) << "wait status " << o.status;
-  EXPECT_EQ(o.err, std::string("randblocks: write error: ") + std::strerror(EAGAIN) + "\n");
+  EXPECT_EQ(o.err, writeerror(std::strerror(EAGAIN)));
   EXPECT_EQ(arrived, std::string(filled, '#'));
 }
 
@@ -297,7 +298,7 @@ TEST_P(FileSizeLimit, KeepsWhatFitsAndEndsAsAFailedWrite) {
   close(file);
 
   EXPECT_TRUE(exitedwith(o, 1)) << howended(o);
-  EXPECT_EQ(o.err, std::string("randblocks: write error: ") + std::strerror(EFBIG) + "\n");
+  EXPECT_EQ(o.err, writeerror(std::strerror(EFBIG)));
   ASSERT_GE(size, 0);
   if (partialtolimit) {
     EXPECT_EQ(size, static_cast<ssize_t>(limit));
@@ -366,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, DiagnosticPastTheFileSizeLimit,
 struct confinement {
   const char* name;
   refusal rule;
-  std::string message;
+  std::string line;
 };
 
 void PrintTo(const confinement& c, std::ostream* os) { *os << c.name; }
@@ -385,7 +386,7 @@ TEST_P(Sandboxed, EndsWithOneLineAndNoOutput) {
   const auto& c = GetParam();
   const auto o = run({.prepare = [&c] { sandbox(c.rule); }});
   EXPECT_TRUE(exitedwith(o, 1)) << "wait status " << o.status;
-  EXPECT_EQ(o.err, "randblocks: " + c.message + "\n");
+  EXPECT_EQ(o.err, c.line);
   EXPECT_EQ(o.out, "");
 #endif
 }
@@ -393,11 +394,10 @@ TEST_P(Sandboxed, EndsWithOneLineAndNoOutput) {
 INSTANTIATE_TEST_SUITE_P(Refusals, Sandboxed,
                          testing::Values(confinement{"getrandom",
                                                      {getrandomcall, -1, ENOSYS},
-                                                     std::string("cannot get random bytes: ") +
-                                                         std::strerror(ENOSYS)},
+                                                     randomrefused(std::strerror(ENOSYS))},
                                          confinement{"writetakesnothing",
                                                      {writecall, STDOUT_FILENO, 0},
-                                                     "write error: no bytes written"}),
+                                                     writeerror(nobyteswritten)}),
                          [](const auto& each) { return std::string(each.param.name); });
 
 // NFS and FUSE file systems report a write that failed on the server only
@@ -431,7 +431,7 @@ TEST_P(FailedClose, OfStandardOutputEndsAsAFailedWriteWould) {
     EXPECT_EQ(o.err, "");
   } else {
     EXPECT_TRUE(exitedwith(o, 1)) << howended(o);
-    EXPECT_EQ(o.err, std::string("randblocks: write error: ") + std::strerror(err) + "\n");
+    EXPECT_EQ(o.err, writeerror(std::strerror(err)));
   }
 #endif
 }

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "diagnostic.hpp"
 #include "listingcheck.hpp"
 
 namespace {
@@ -94,7 +95,7 @@ TEST_P(WriteError, IsReportedOnceAndEndsWithStatusOne) {
   }
   const auto o = run({.out = out});
   EXPECT_TRUE(exitedwith(o, 1)) << howended(o);
-  EXPECT_EQ(o.err, "randblocks: write error: " + systemtext(f.code) + "\n");
+  EXPECT_EQ(o.err, writeerror(systemtext(f.code)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

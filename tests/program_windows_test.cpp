@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "diagnostic.hpp"
 #include "launcher.hpp"
 #include "listingcheck.hpp"
 #include "standinrun.hpp"
@@ -93,7 +94,7 @@ TEST(WriteError, WriteThatTakesNothingEndsWithOneLineAndStatusOne) {
   const auto o = run({.out = client});
   CloseHandle(server);
   EXPECT_EQ(o.status, 1u);
-  EXPECT_EQ(o.err, "randblocks: write error: no bytes written\n");
+  EXPECT_EQ(o.err, writeerror(nobyteswritten));
 }
 
 // A system that refuses random bytes: better no table than one that is not
@@ -105,7 +106,7 @@ TEST(RandomSource, RefusedEndsWithOneLineInTheSystemsWordsAndNoOutput) {
   ASSERT_GT(copy.counts().randomcalls, 0)
       << "the stand-in counted no call: the system loaded its own bcrypt.dll";
   EXPECT_EQ(o.status, 1u);
-  EXPECT_EQ(o.err, "randblocks: cannot get random bytes: " + systemtext(refusalerror) + "\n");
+  EXPECT_EQ(o.err, randomrefused(systemtext(refusalerror)));
   EXPECT_EQ(o.out, "");
 }
 
@@ -119,7 +120,7 @@ TEST(WriteError, WithoutTheSystemsWordsIsNamedByItsNumber) {
   ASSERT_GT(copy.counts().writecalls, 0)
       << "the stand-in counted no write: the system loaded its own bcrypt.dll";
   EXPECT_EQ(o.status, 1u);
-  EXPECT_EQ(o.err, "randblocks: write error: error " + std::to_string(wordlesserror) + "\n");
+  EXPECT_EQ(o.err, writeerror(unnamederror(wordlesserror)));
   EXPECT_EQ(o.out, "");
 }
 
