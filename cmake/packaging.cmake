@@ -54,13 +54,11 @@ set(randblocks_kinds "tar.gz common manual readme" "zip common readme"
     "pacman common manual licence" "universal common manual readme")
 # The build's kinds file names them, one kind a line with its components,
 # for the release and its checks. The stage target installs every component
-# into stage/COMPONENT, the tree that every kind is packed from: stripped,
-# but on macOS, whose programs are left as linked, as a strip after the link
-# would break the signature that arm64 macOS insists on.
+# into stage/COMPONENT, the tree that every kind is packed from, the
+# program as it was linked, which a Release build strips then.
 string(REPLACE ";" "\n" kinds "${randblocks_kinds}")
 file(WRITE ${PROJECT_BINARY_DIR}/kinds "${kinds}\n")
-string(COMPARE NOTEQUAL "${CMAKE_SYSTEM_NAME}" Darwin strip)
-add_custom_target(stage COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR} -DSTRIP=${strip}
+add_custom_target(stage COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
                   -P ${CMAKE_CURRENT_LIST_DIR}/stage.cmake DEPENDS randblocks VERBATIM)
 
 set(RANDBLOCKS_MAINTAINER "The randblocks authors <randblocks@example.org>"

@@ -29,7 +29,7 @@ set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/
 # The package's header names the packager, and neither the build's host nor
 # its time: the file is the same byte for byte from any machine, given the
 # same SOURCE_DATE_EPOCH. Nothing is done to the staged files after install:
-# the program was stripped as it was installed.
+# the program was stripped as it was linked.
 string(CONCAT CPACK_RPM_SPEC_MORE_DEFINE
        "%define packager ${RANDBLOCKS_MAINTAINER}\n"
        "%define _buildhost reproducible\n"

@@ -1,6 +1,6 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-# cmake -DBUILD=FOLDER -DSTRIP=ON|OFF -P stage.cmake: installs each component
+# cmake -DBUILD=FOLDER -P stage.cmake: installs each component
 # that a kind of release packs (FOLDER/kinds) into FOLDER/stage/COMPONENT,
 # under no prefix, afresh; every archive and package is packed from there.
 file(STRINGS ${BUILD}/kinds kinds)
@@ -12,15 +12,12 @@ foreach(kind IN LISTS kinds)
 endforeach()
 list(REMOVE_DUPLICATES components)
 file(REMOVE_RECURSE ${BUILD}/stage)
-if(STRIP)
-  set(strip --strip)
-endif()
 foreach(component IN LISTS components)
   # A component with no rule in this build (the lintian overrides of a
   # dynamic one) is an empty folder.
   file(MAKE_DIRECTORY ${BUILD}/stage/${component})
   execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --component ${component} --prefix
-                          ${BUILD}/stage/${component} ${strip} OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+                          ${BUILD}/stage/${component} OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 # The folders made here, and so every folder of the tree, get the modes the
 # installed ones have, whatever the umask: they reach the packages.
