@@ -1,7 +1,6 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
 # Install layout, the Debian package and the source tarball.
-include(GNUInstallDirs)
 # Folders made on install get the modes Debian expects whatever the
 # builder's umask; files already do (0644, and 0755 for the program).
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
@@ -28,31 +27,10 @@ file(WRITE ${PROJECT_BINARY_DIR}/copyright
      "Upstream-Name: ${PROJECT_NAME}\n\n"
      "Files: *\nCopyright: ${holder}\nLicense: Expat\n ${terms}\n")
 
-# What a release ships, stated once, as install rules in components. Every
-# kind of release takes the common one; the others only where the kinds
-# differ. A plain install takes all but those that only a release needs.
-set(docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${PROJECT_NAME})
-install(TARGETS randblocks RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT common)
-install(FILES NEWS.md DESTINATION ${docdir} COMPONENT common)
-install(FILES man/randblocks.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
-install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog DESTINATION ${docdir}
-        COMPONENT distribution)
-install(FILES README.md LICENSE DESTINATION ${docdir} COMPONENT readme EXCLUDE_FROM_ALL)
-# Where rpm-based systems and Arch Linux keep a licence that names its holder.
-install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/licenses/${PROJECT_NAME}
-        COMPONENT licence EXCLUDE_FROM_ALL)
-# A static PIE has no program interpreter and no DT_NEEDED entries, which
-# lintian takes for a shared library without its dependencies.
-if(RANDBLOCKS_STATIC)
-  install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
-          RENAME ${PROJECT_NAME} COMPONENT lintian EXCLUDE_FROM_ALL)
-endif()
-# Each kind of release and the components it packs. The archives hold their
-# files in one folder; the packages lay them out as installed under /usr.
-set(randblocks_kinds "tar.gz common manual readme" "zip common readme"
-    "deb common manual distribution lintian" "rpm common manual distribution licence"
-    "pacman common manual licence" "universal common manual readme")
-# The build's kinds file names them, one kind a line with its components,
+# What a release ships: the install rules, in components, and the kinds of
+# release that pack them (randblocks_kinds), stated once in ships.cmake.
+include(${CMAKE_CURRENT_LIST_DIR}/ships.cmake)
+# The build's kinds file names the kinds, one a line with its components,
 # for the release and its checks. The stage target installs every component
 # into stage/COMPONENT, the tree that every kind is packed from, the
 # program as it was linked, which a Release build strips then.
