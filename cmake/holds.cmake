@@ -13,7 +13,7 @@
 # be held to its rules with no build tree, and a rule this cannot read
 # stops it rather than going unchecked.
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/targets.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../targets/targets.cmake)
 randblocks_target(${TARGET})
 # What the rules ask of the build: its name, where its made files are, and
 # how its program is linked and named, as the target's row says.

@@ -69,8 +69,8 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
                   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 endif()
 set(compilers "${compiler}=${compilerversion}")
-set(zig ${PROJECT_SOURCE_DIR}/cmake/zig/zig)
-if(CMAKE_CXX_COMPILER MATCHES "/cmake/zig/compile$")
+set(zig ${PROJECT_SOURCE_DIR}/targets/zig/zig)
+if(CMAKE_CXX_COMPILER MATCHES "/targets/zig/compile$")
   execute_process(COMMAND ${zig} version OUTPUT_VARIABLE zigversion
                   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   list(APPEND compilers "zig=${zigversion}")
@@ -80,7 +80,7 @@ endif()
 # pattern of the archive's path, its folder as the toolchain names it.
 set(libraries "")
 set(account "")
-if(CMAKE_CXX_COMPILER MATCHES "/cmake/zig/compile$")
+if(CMAKE_CXX_COMPILER MATCHES "/targets/zig/compile$")
   # zig's linker writes no map. The archives it links for this target are
   # those of its link line, read from a link of its own; the program holds
   # one when it defines a symbol that our own code does not, and that the

@@ -3,7 +3,7 @@
 # zig's clang for zig's target triplet (x86_64-linux-musl, aarch64-macos.11.0,
 # aarch64-windows-gnu, ...), which brings that system's C library, headers
 # and libc++ along: everything it links is static but for macOS's own
-# libraries. Included by target.cmake; cmake/zig/fetch brings zig.
+# libraries. Included by target.cmake; targets/zig/fetch brings zig.
 set(zig ${CMAKE_CURRENT_LIST_DIR}/zig)
 set(CMAKE_C_COMPILER ${zig}/compile cc ${triplet})
 set(CMAKE_CXX_COMPILER ${zig}/compile c++ ${triplet})

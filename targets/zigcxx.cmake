@@ -7,7 +7,7 @@
 function(randblocks_zig_cxx target out)
   set(probe ${CMAKE_BINARY_DIR}/zigcxx)
   file(WRITE ${probe}/probe.cpp "int main() {}\n")
-  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/cmake/zig/zig build-exe probe.cpp -lc++
+  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/targets/zig/zig build-exe probe.cpp -lc++
                           -target ${target} --verbose-link -femit-bin=${probe}/probe
                   WORKING_DIRECTORY ${probe} ERROR_VARIABLE link COMMAND_ERROR_IS_FATAL ANY)
   # When zig first builds the archives it also prints how it made them;
