@@ -9,9 +9,8 @@ if(NOT CPACK_GENERATOR MATCHES "^(DEB|RPM)$")
   return()
 endif()
 string(TOLOWER "${CPACK_GENERATOR}" kind)
-file(STRINGS "${CPACK_RANDBLOCKS_BUILD}/kinds" components REGEX "^${kind} ")
-string(REPLACE " " ";" components "${components}")
-list(POP_FRONT components)
+include(${CMAKE_CURRENT_LIST_DIR}/kinds.cmake)
+randblocks_components("${CPACK_RANDBLOCKS_BUILD}" ${kind} components)
 # Both systems install under /usr, which is where CPack's own install would
 # put the tree.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -3,14 +3,8 @@
 # cmake -DBUILD=FOLDER -P stage.cmake: installs each component
 # that a kind of release packs (FOLDER/kinds) into FOLDER/stage/COMPONENT,
 # under no prefix, afresh; every archive and package is packed from there.
-file(STRINGS ${BUILD}/kinds kinds)
-set(components "")
-foreach(kind IN LISTS kinds)
-  string(REPLACE " " ";" kind "${kind}")
-  list(POP_FRONT kind)
-  list(APPEND components ${kind})
-endforeach()
-list(REMOVE_DUPLICATES components)
+include(${CMAKE_CURRENT_LIST_DIR}/kinds.cmake)
+randblocks_components(${BUILD} * components)
 file(REMOVE_RECURSE ${BUILD}/stage)
 foreach(component IN LISTS components)
   # A component with no rule in this build (the lintian overrides of a

@@ -1,0 +1,19 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
+# randblocks_components(BUILD KIND OUT): the components that a kind of
+# release packs, as BUILD's kinds file names them (one kind a line, its
+# components after it, written from ships.cmake); KIND * gives every
+# component that any kind packs. CMake's one reader of that file.
+function(randblocks_components build kind out)
+  file(STRINGS ${build}/kinds lines)
+  set(components "")
+  foreach(line IN LISTS lines)
+    string(REPLACE " " ";" line "${line}")
+    list(POP_FRONT line name)
+    if(kind STREQUAL "*" OR name STREQUAL kind)
+      list(APPEND components ${line})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES components)
+  set(${out} "${components}" PARENT_SCOPE)
+endfunction()
