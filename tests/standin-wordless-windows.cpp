@@ -36,9 +36,3 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE /*self*/, DWORD reason, LPVOID /*how*/)
   }
   return TRUE;
 }
-
-extern "C" __declspec(dllexport) LONG WINAPI
-    BCryptGenRandom(void* algorithm, UCHAR* into, ULONG size, ULONG flags) {
-  InterlockedIncrement(&sharedcounts().randomcalls);
-  return systemgenrandom(algorithm, into, size, flags);
-}

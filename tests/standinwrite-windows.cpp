@@ -60,3 +60,11 @@ LONG systemgenrandom(void* algorithm, UCHAR* into, ULONG size, ULONG flags) {
   }
   return generate(algorithm, into, size, flags);
 }
+
+// Each write stand-in leaves the random bytes to the system, counting the
+// calls.
+extern "C" __declspec(dllexport) LONG WINAPI
+    BCryptGenRandom(void* algorithm, UCHAR* into, ULONG size, ULONG flags) {
+  InterlockedIncrement(&sharedcounts().randomcalls);
+  return systemgenrandom(algorithm, into, size, flags);
+}

@@ -4,7 +4,8 @@
 // Test help for the stand-ins that take over the program's WriteFile
 // (standin-fewbytes-windows.cpp, standin-wordless-windows.cpp): the program
 // itself is unchanged, only the address it calls is not. Each still leaves
-// the random bytes to the system's own generator.
+// the random bytes to the system's own generator: standinwrite-windows.cpp
+// exports their BCryptGenRandom, which passes every call on.
 #pragma once
 
 #include "standin.hpp"
