@@ -22,3 +22,24 @@ foreach(component IN LISTS components)
   endif()
   list(APPEND CPACK_INSTALLED_DIRECTORIES "${CPACK_RANDBLOCKS_BUILD}/stage/${component}" usr)
 endforeach()
+
+# What the packages say of the libraries linked in (notices.cmake): the
+# licence of the whole program; Debian's source packages of the code it
+# holds (Built-Using, which CPack has no variable for, so it follows the
+# section in the same control file); each library as rpm names a bundled
+# one; and every licence file as rpm marks one.
+include("${CPACK_RANDBLOCKS_BUILD}/bundled.cmake")
+if(CPACK_GENERATOR STREQUAL "DEB" AND randblocks_built_using)
+  string(APPEND CPACK_DEBIAN_PACKAGE_SECTION "\nBuilt-Using: ${randblocks_built_using}")
+elseif(CPACK_GENERATOR STREQUAL "RPM")
+  set(CPACK_RPM_PACKAGE_LICENSE "${randblocks_licence_expression}")
+  set(CPACK_RPM_PACKAGE_PROVIDES "${randblocks_bundled}")
+  file(GLOB licences RELATIVE "${CPACK_RANDBLOCKS_BUILD}/stage/licence"
+       "${CPACK_RANDBLOCKS_BUILD}/stage/licence/share/licenses/randblocks/*")
+  file(GLOB notices RELATIVE "${CPACK_RANDBLOCKS_BUILD}/stage/notices"
+       "${CPACK_RANDBLOCKS_BUILD}/stage/notices/share/licenses/randblocks/*")
+  set(CPACK_RPM_USER_FILELIST "")
+  foreach(file IN LISTS licences notices)
+    list(APPEND CPACK_RPM_USER_FILELIST "%license /usr/${file}")
+  endforeach()
+endif()

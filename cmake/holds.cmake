@@ -6,8 +6,10 @@
 #   KIND COMPONENT PATH FROM
 #
 # PATH as installed below the prefix; FROM the file of the source tree it is
-# a copy of, "program" for the program, or "built" for a file the build
-# makes (the Debian copyright and changelog). It runs the install rules and
+# a copy of, "program" for the program, "built" for a file the build
+# makes (the Debian copyright and changelog), or "notices" for the notice
+# of each library linked in, DEST/LICENSE.NAME for each that the program's
+# bill of materials names. It runs the install rules and
 # the kinds of ships.cmake, as the target's build has them, with an
 # install() of its own that notes what it would install; so a release can
 # be held to its rules with no build tree, and a rule this cannot read
@@ -38,6 +40,10 @@ function(install how)
   set(files "")
   if(how STREQUAL TARGETS AND rule_RUNTIME AND rule_UNPARSED_ARGUMENTS STREQUAL randblocks)
     list(APPEND files "${rule_DESTINATION}/${program} program")
+  elseif(how STREQUAL DIRECTORY AND rule_UNPARSED_ARGUMENTS STREQUAL "<built>/notices/")
+    # Which notices there are follows from what is linked in, which the
+    # program's bill of materials says: "notices" stands for them.
+    list(APPEND files "${rule_DESTINATION}/LICENSE.* notices")
   elseif(how STREQUAL FILES)
     foreach(file IN LISTS rule_UNPARSED_ARGUMENTS)
       get_filename_component(name "${file}" NAME)

@@ -13,19 +13,8 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
 # package records, states them as written; a check holds it to these.
 set(RANDBLOCKS_LICENCE MIT)
 set(RANDBLOCKS_PACKAGE_RELEASE 1)
-# The licence, in Debian's machine-readable copyright format: the notice of
-# LICENSE, with its text as the License paragraph's body.
-file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
-string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" notice "${licence}")
-set(holder "${CMAKE_MATCH_1}")
-string(REGEX REPLACE "^.*\n\n(Permission is hereby granted)" "\\1" terms "${licence}")
-string(REGEX REPLACE "\n+$" "" terms "${terms}")
-string(REPLACE "\n\n" "\n.\n" terms "${terms}")
-string(REPLACE "\n" "\n " terms "${terms}")
-file(WRITE ${PROJECT_BINARY_DIR}/copyright
-     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
-     "Upstream-Name: ${PROJECT_NAME}\n\n"
-     "Files: *\nCopyright: ${holder}\nLicense: Expat\n ${terms}\n")
+# Debian's machine-readable copyright, which names each library linked in
+# beside our own licence, is written after the link (notices.cmake).
 
 # What a release ships: the install rules, in components, and the kinds of
 # release that pack them (randblocks_kinds), stated once in ships.cmake.

@@ -4,7 +4,8 @@
 # randblocks-<version>-<release>.<arch>.rpm, made by the rpm target.
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_RELEASE ${RANDBLOCKS_PACKAGE_RELEASE})
-set(CPACK_RPM_PACKAGE_LICENSE ${RANDBLOCKS_LICENCE})
+# Its License, bundled() Provides and licence files follow from what is
+# linked in, and are set as it is packed (fromstage.cmake).
 # rpm's summaries begin with a capital.
 string(SUBSTRING "${PROJECT_DESCRIPTION}" 0 1 first)
 string(SUBSTRING "${PROJECT_DESCRIPTION}" 1 -1 rest)
@@ -21,10 +22,8 @@ endif()
 if(RANDBLOCKS_STATIC)
   set(CPACK_RPM_PACKAGE_AUTOREQ OFF)
 endif()
-# The staging script has compressed the manual page; the licence is where
-# rpm-based systems keep licences; the folders that the system owns stay its
-# own.
-set(CPACK_RPM_USER_FILELIST "%license /usr/share/licenses/randblocks/LICENSE")
+# The staging script has compressed the manual page; the folders that the
+# system owns stay its own.
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1 /usr/share/licenses)
 # The package's header names the packager, and neither the build's host nor
 # its time: the file is the same byte for byte from any machine, given the

@@ -7,7 +7,8 @@
 # The build reads this file (cmake/packaging.cmake), and so does
 # cmake/holds.cmake, which runs these rules without a build to say what
 # each archive and package of a target holds, for .ci/checkrelease: so
-# only install(TARGETS ... RUNTIME) and install(FILES) are used here, and a
+# only install(TARGETS ... RUNTIME), install(FILES) and the notices' one
+# install(DIRECTORY) are used here, and a
 # condition only on what the target's row in targets.txt says.
 include(GNUInstallDirs)
 set(docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${PROJECT_NAME})
@@ -20,6 +21,11 @@ install(FILES README.md LICENSE DESTINATION ${docdir} COMPONENT readme EXCLUDE_F
 # Where rpm-based systems and Arch Linux keep a licence that names its holder.
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/licenses/${PROJECT_NAME}
         COMPONENT licence EXCLUDE_FROM_ALL)
+# The notice of each library linked into the program, beside the licence:
+# notices.cmake writes one for each after the link, so a program that links
+# nothing more ships nothing more. Debian's copyright holds them instead.
+install(DIRECTORY ${PROJECT_BINARY_DIR}/notices/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/licenses/${PROJECT_NAME}
+        COMPONENT notices EXCLUDE_FROM_ALL)
 # A static PIE has no program interpreter and no DT_NEEDED entries, which
 # lintian takes for a shared library without its dependencies.
 if(RANDBLOCKS_STATIC)
@@ -28,6 +34,6 @@ if(RANDBLOCKS_STATIC)
 endif()
 # Each kind of release and the components it packs. The archives hold their
 # files in one folder; the packages lay them out as installed under /usr.
-set(randblocks_kinds "tar.gz common manual readme" "zip common readme"
-    "deb common manual distribution lintian" "rpm common manual distribution licence"
-    "pacman common manual licence" "universal common manual readme")
+set(randblocks_kinds "tar.gz common manual readme notices" "zip common readme notices"
+    "deb common manual distribution lintian" "rpm common manual distribution licence notices"
+    "pacman common manual licence notices" "universal common manual readme notices")

@@ -4,6 +4,16 @@
 # that a kind of release packs (FOLDER/kinds) into FOLDER/stage/COMPONENT,
 # under no prefix, afresh; every archive and package is packed from there.
 include(${CMAKE_CURRENT_LIST_DIR}/kinds.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/origins.cmake)
+# What is released carries the notice of every library linked in, and says
+# where each came from: a library or compiler whose origin or licence the
+# build could not tell stops it here, named.
+file(READ ${BUILD}/linked.json linked)
+randblocks_origin_errors("${linked}" errors)
+if(errors)
+  list(GET errors 0 error)
+  message(FATAL_ERROR "stage: ${error}")
+endif()
 randblocks_components(${BUILD} * components)
 file(REMOVE_RECURSE ${BUILD}/stage)
 foreach(component IN LISTS components)

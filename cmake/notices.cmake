@@ -1,0 +1,142 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
+# cmake -DBUILD=FOLDER -DSOURCE=FOLDER -DVERSION=VERSION -P notices.cmake: after the link, and
+# after linkedread.cmake, where each library linked into the program and each
+# compiler came from, and under which licence, for the notices that travel
+# with the program and for its bill of materials. Writes:
+#
+#   FOLDER/notices/LICENSE.NAME  each library's notice: what it is, where it
+#                                came from, and its copyright and licence
+#                                texts as that source ships them
+#   FOLDER/copyright             Debian's machine-readable copyright: ours,
+#                                then a paragraph per library
+#   FOLDER/linked.json           as linkedread.cmake wrote it, each library
+#                                and compiler with its licence, purl,
+#                                supplier and origin
+#   FOLDER/licences              the program's licences, one SPDX term a
+#                                line, ours first
+#   FOLDER/bundled.cmake         for the packages: the licences as one SPDX
+#                                expression, Debian's Built-Using and rpm's
+#                                bundled() Provides
+#
+# A library comes from a Debian package (the package that owns the archive
+# it was linked from) or from zig (the archives zig builds from its own
+# source). What cannot be told is written into linked.json as an error,
+# which the release then fails on in one line; a build for use here needs
+# none of it.
+cmake_minimum_required(VERSION 3.25)
+include(${BUILD}/linked-facts.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/origins.cmake)
+file(READ ${BUILD}/linked.json linked)
+file(REMOVE_RECURSE ${BUILD}/notices)
+file(MAKE_DIRECTORY ${BUILD}/notices)
+
+# The paragraph of our own licence: LICENSE's notice and its text as the
+# body, Debian's way.
+file(READ ${SOURCE}/LICENSE licence)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" notice "${licence}")
+set(holder "${CMAKE_MATCH_1}")
+string(REGEX REPLACE "^.*\n\n(Permission is hereby granted)" "\\1" terms "${licence}")
+randblocks_paragraph(terms "${terms}")
+string(JSON count LENGTH "${linked}" libraries)
+set(names "")
+set(paragraphs "")
+# The licences of the whole program, ours first, each term once; and what
+# the packages say of the libraries in it: Debian's source packages of
+# those from Debian, and each library as rpm names a bundled one.
+string(JSON licences GET "${linked}" licence)
+set(builtusing "")
+set(bundled "")
+if(count GREATER 0)
+  math(EXPR last "${count} - 1")
+  foreach(at RANGE ${last})
+    string(JSON name GET "${linked}" libraries ${at} name)
+    string(JSON version GET "${linked}" libraries ${at} version)
+    randblocks_library_origin(origin "${linked}" ${at})
+    string(JSON linked SET "${linked}" libraries ${at} "${origin}")
+    string(JSON error ERROR_VARIABLE none GET "${origin}" error)
+    if(NOT none)
+      continue()
+    endif()
+    list(APPEND names "${name} ${version}")
+    string(JSON spdx GET "${origin}" licence)
+    string(REPLACE " AND " ";" terms "${spdx}")
+    list(APPEND licences ${terms})
+    list(APPEND bundled "bundled(${name}) = ${version}")
+    string(JSON source ERROR_VARIABLE none GET "${origin}" debian source)
+    if(NOT none)
+      string(JSON sourceversion GET "${origin}" debian sourceversion)
+      list(APPEND builtusing "${source} (= ${sourceversion})")
+    endif()
+    string(JSON said GET "${origin}" origin)
+    string(JSON notice GET "${origin}" notice)
+    string(JSON from GET "${origin}" noticeName)
+    randblocks_licence(${name} row)
+    list(GET row 2 debianname)
+    # What the library's licence asks of us beside its notice.
+    set(duty "")
+    if(name STREQUAL "glibc")
+      string(CONCAT duty
+             "The program is linked statically with the GNU C Library, whose licence, the "
+             "GNU Lesser General Public License 2.1, asks (section 6) that you can relink it "
+             "with a glibc of your own. The complete source of randblocks is its release's "
+             "source tarball, randblocks-${VERSION}.tar.gz, from which its docs/releases.md "
+             "rebuilds, and so relinks, every program of the release. glibc's own source is "
+             "that of the Debian packages named above, of that exact version "
+             "(https://snapshot.debian.org/ keeps every version of every Debian source "
+             "package).\n\n")
+    endif()
+    file(READ "${notice}" text)
+    string(CONCAT body "${name} ${version} is linked into randblocks statically.\n\n"
+           "It came from ${said}\nIts licence: ${spdx}\n\n${duty}"
+           "Its copyright and licence follow, as ${from} says them")
+    randblocks_referred_licences(referred "${text}")
+    if(referred)
+      string(APPEND body ", then the licence texts that it refers to")
+    endif()
+    string(APPEND body ".\n\n==> ${from}\n${text}")
+    foreach(file IN LISTS referred)
+      file(READ ${file} referredtext)
+      string(APPEND body "\n==> ${file}\n${referredtext}")
+    endforeach()
+    file(WRITE ${BUILD}/notices/LICENSE.${name} "${body}")
+    # Debian systems have the licence texts themselves; the paragraph says
+    # where the library came from and carries its copyright file.
+    string(CONCAT comment "Linked in statically: ${name} ${version}, from ${said}\n\n${duty}"
+           "The copyright file ${from}, as it is shipped:\n\n${text}")
+    randblocks_paragraph(comment "${comment}")
+    string(APPEND paragraphs "\nFiles: usr/bin/randblocks\nCopyright: the authors of ${name}, "
+                             "as its copyright file below says\nLicense: ${debianname}\n"
+                             "Comment:${comment}")
+  endforeach()
+endif()
+
+# The compilers too, for the bill of materials.
+string(JSON count LENGTH "${linked}" compilers)
+math(EXPR last "${count} - 1")
+foreach(at RANGE ${last})
+  randblocks_compiler_origin(origin "${linked}" ${at})
+  string(JSON linked SET "${linked}" compilers ${at} "${origin}")
+endforeach()
+file(WRITE ${BUILD}/linked.json "${linked}\n")
+list(REMOVE_DUPLICATES licences)
+list(JOIN licences "\n" lines)
+file(WRITE ${BUILD}/licences "${lines}\n")
+list(REMOVE_DUPLICATES builtusing)
+list(SORT builtusing)
+list(JOIN builtusing ", " builtusing)
+list(JOIN bundled ", " bundled)
+list(JOIN licences " AND " expression)
+file(WRITE ${BUILD}/bundled.cmake "# Made by cmake/notices.cmake: what the packages say of the libraries linked in.\n"
+           "set(randblocks_licence_expression \"${expression}\")\n"
+           "set(randblocks_built_using \"${builtusing}\")\nset(randblocks_bundled \"${bundled}\")\n")
+
+string(CONCAT header "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+       "Upstream-Name: randblocks\n")
+if(names)
+  list(JOIN names ", " names)
+  string(APPEND header "Comment: usr/bin/randblocks is linked statically with ${names}: it holds "
+                       "their code, under the licences of the paragraphs below.\n")
+endif()
+file(WRITE ${BUILD}/copyright "${header}\nFiles: *\nCopyright: ${holder}\nLicense: Expat\n${terms}"
+                              "${paragraphs}")
