@@ -14,7 +14,7 @@ set(randblocks_licences
     "libssp|GPL-3.0-or-later WITH GCC-exception-3.1|GPL-3+ with GCC-exception-3.1 exception|GCC RUNTIME LIBRARY EXCEPTION"
     "libstdc++|GPL-3.0-or-later WITH GCC-exception-3.1|GPL-3+ with GCC-exception-3.1 exception|GCC RUNTIME LIBRARY EXCEPTION"
     "libatomic|GPL-3.0-or-later WITH GCC-exception-3.1|GPL-3+ with GCC-exception-3.1 exception|GCC RUNTIME LIBRARY EXCEPTION"
-    "mingw-w64|ZPL-2.1|ZPL-2.1|Zope Public License"
+    "mingw-w64|ZPL-2.1|ZPL-2.1|License: ZPL-2.1"
     "winpthreads|MIT AND BSD-3-Clause|Expat and BSD-3-clause|winpthreads"
     "musl|MIT|Expat|standard MIT license"
     "zig-compiler_rt|MIT|Expat|The MIT License"
@@ -22,7 +22,7 @@ set(randblocks_licences
     "libc++|Apache-2.0 WITH LLVM-exception|Apache-2.0 with LLVM-exception|LLVM Exceptions"
     "libc++abi|Apache-2.0 WITH LLVM-exception|Apache-2.0 with LLVM-exception|LLVM Exceptions"
     "libunwind|Apache-2.0 WITH LLVM-exception|Apache-2.0 with LLVM-exception|LLVM Exceptions"
-    "gcc|GPL-3.0-or-later WITH GCC-exception-3.1|GPL-3+ with GCC-exception-3.1 exception|"
+    "gcc|GPL-3.0-or-later|GPL-3+|"
     "clang|Apache-2.0 WITH LLVM-exception|Apache-2.0 with LLVM-exception|"
     "zig|MIT|Expat|")
 
@@ -65,16 +65,19 @@ function(randblocks_referred_licences out text)
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
-# randblocks_purl_part(OUT TEXT): TEXT percent-encoded as a package URL's
-# name or version is, in the canonical form.
+# randblocks_purl_part(OUT TEXT [KEPT]): TEXT percent-encoded as a package
+# URL's name is in the canonical form, but for the characters KEPT (a
+# version keeps ":" and "+").
 function(randblocks_purl_part out text)
+  set(keeps "${ARGV2}")
   set(encoded "")
   string(LENGTH "${text}" length)
   if(length GREATER 0)
     math(EXPR last "${length} - 1")
     foreach(at RANGE ${last})
       string(SUBSTRING "${text}" ${at} 1 char)
-      if(char MATCHES "^[A-Za-z0-9._~-]$")
+      string(FIND "${keeps}" "${char}" kept)
+      if(char MATCHES "^[A-Za-z0-9._~-]$" OR kept GREATER -1)
         string(APPEND encoded "${char}")
       else()
         string(HEX "${char}" hex)
@@ -126,7 +129,7 @@ function(randblocks_debian out file)
   file(STRINGS /etc/os-release release REGEX "^VERSION_ID=")
   string(REGEX REPLACE "^VERSION_ID=\"?([^\"]*)\"?$" "\\1" release "${release}")
   randblocks_purl_part(purlname "${package}")
-  randblocks_purl_part(purlversion "${version}")
+  randblocks_purl_part(purlversion "${version}" ":+")
   set(json "{}")
   foreach(field IN ITEMS package version architecture source sourceversion builtusing)
     string(JSON json SET "${json}" ${field} "\"${${field}}\"")
