@@ -1,9 +1,13 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-# cmake -DLINKED=FILES -P sbom.cmake: fails unless each linked.json of
-# FILES (linkedread.cmake wrote them, one per program's build) names every
-# library in its program and every version it gives; the LinkedLibrariesNamed
-# test of each build runs it so.
+# cmake -DLINKED=FILES [-DORIGINS=ON] -P sbom.cmake: fails unless each
+# linked.json of FILES (linkedread.cmake wrote them, one per program's build)
+# names every library in its program and every version it gives; with
+# ORIGINS, unless each also says where each library and compiler came from
+# and its licence, and its build's notices are those of exactly the
+# libraries linked in (where dpkg is missing, it says it skipped that). The
+# LinkedLibrariesNamed and LinkedLibrariesHaveNotices tests of each build
+# run it so.
 #
 # cmake -DLINKED=FILES -DNAME=NAME -DPROGRAM=FILE -DVERSION=VERSION
 #       -DTARBALL=FILE -DOUT=FILE -P sbom.cmake:
@@ -55,19 +59,44 @@ foreach(file IN LISTS LINKED)
   elseif(licence STREQUAL "")
     message(FATAL_ERROR "${file}: no licence")
   endif()
-  entries("${json}" libraries found)
-  list(APPEND libraries ${found})
+  entries("${json}" libraries found_libraries)
+  list(APPEND libraries ${found_libraries})
   entries("${json}" compilers found)
   if(NOT found)
     message(FATAL_ERROR "${file}: no compiler")
   endif()
   list(APPEND compilers ${found})
-  # A bill of materials says where each thing came from and its licence.
-  if(OUT)
+  # A bill of materials says where each thing came from and its licence,
+  # and the notices beside it are those of exactly the libraries linked in.
+  if(OUT OR ORIGINS)
     randblocks_origin_errors("${json}" errors)
-    if(errors)
+    find_program(dpkgquery dpkg-query)
+    if(errors AND NOT OUT AND NOT dpkgquery)
+      message("skipped: without dpkg, nothing here says where a library came from: ${errors}")
+      return()
+    elseif(errors)
       list(GET errors 0 error)
       message(FATAL_ERROR "${file}: ${error}")
+    endif()
+    cmake_path(GET file PARENT_PATH build)
+    file(GLOB notices RELATIVE ${build}/notices ${build}/notices/*)
+    set(expected "")
+    foreach(entry IN LISTS found_libraries)
+      string(REGEX MATCH "^([^@]*)@([^=]*)=" entry "${entry}")
+      list(APPEND expected LICENSE.${CMAKE_MATCH_1})
+      if(NOT EXISTS ${build}/notices/LICENSE.${CMAKE_MATCH_1})
+        message(FATAL_ERROR "${build}/notices lacks the notice of ${CMAKE_MATCH_1}, which is linked in")
+      endif()
+      file(STRINGS ${build}/notices/LICENSE.${CMAKE_MATCH_1} first LIMIT_COUNT 1)
+      if(NOT first STREQUAL "${CMAKE_MATCH_1} ${CMAKE_MATCH_2} is linked into randblocks statically.")
+        message(FATAL_ERROR "${build}/notices/LICENSE.${CMAKE_MATCH_1} is not the notice of "
+                            "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}: it begins \"${first}\"")
+      endif()
+    endforeach()
+    list(SORT notices)
+    list(SORT expected)
+    if(NOT notices STREQUAL expected)
+      message(FATAL_ERROR "${build}/notices holds ${notices}, not the notices of what is linked in: ${expected}")
     endif()
   endif()
 endforeach()
