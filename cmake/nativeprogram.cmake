@@ -7,7 +7,7 @@
 # target record must make: a 32-bit system on a 64-bit kernel, such as an
 # i386 container or Raspberry Pi OS on a 64-bit kernel, names the kernel's
 # processor there, not its own.
-include(${CMAKE_CURRENT_LIST_DIR}/headers/judge.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../programcheck/judge.cmake)
 
 # Sets var, cached, to "format=F order=O machine=N" as check.cmake takes it
 # (for a universal Mach-O program, several machines, joined by commas).
@@ -45,7 +45,7 @@ function(randblocks_native_program var)
   else()
     message(CHECK_FAIL "not a program the header readers know")
     message(FATAL_ERROR "${program}, linked by this toolchain, is neither ELF, nor 64-bit Mach-O, "
-                        "nor PE: cmake/headers/ has no reader for it.")
+                        "nor PE: programcheck/ has no reader for it.")
   endif()
   set(found "format=${format} order=${order} machine=${machine}")
   message(CHECK_PASS "${found}")

@@ -6,7 +6,7 @@
 # looks at what came out: an ELF file of type ET_DYN with no PT_INTERP
 # program header, that is, position-independent and needing no loader.
 
-include(${CMAKE_CURRENT_LIST_DIR}/headers/elf.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../programcheck/elf.cmake)
 
 # How a static PIE is linked. zig's clang needs -fPIE on the link line too,
 # or it links a fixed-address program; gcc and clang take it there as well.

@@ -29,6 +29,6 @@ endif()
 # A macOS program is linked on one processor, so that its LC_UUID does not
 # follow the number of processors of the machine that links it.
 if(CMAKE_SYSTEM_NAME STREQUAL "Darwin")
-  set(CMAKE_C_LINKER_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/onecore)
-  set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/onecore)
+  set(CMAKE_C_LINKER_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/../release/onecore)
+  set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/../release/onecore)
 endif()

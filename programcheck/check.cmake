@@ -27,7 +27,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/judge.cmake)
 
 # A target of targets.txt, as its release builds it.
 if(TARGET)
-  include(${CMAKE_CURRENT_LIST_DIR}/../../targets/targets.cmake)
+  include(${CMAKE_CURRENT_LIST_DIR}/../targets/targets.cmake)
   randblocks_target(${TARGET})
   string(COMPARE EQUAL "${randblocks_linked}" static static)
   randblocks_expect_target(${static} ON EXPECT)

@@ -1,6 +1,6 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-# cmake -DTARGET=NAME -DOUT=FILE -P holds.cmake: what each kind of release
+# cmake -DTARGET=NAME -DOUT=FILE -P rules.cmake: what each kind of release
 # of the target NAME of targets.txt holds, written to FILE one file a line:
 #
 #   KIND COMPONENT PATH FROM
@@ -10,7 +10,7 @@
 # makes (the Debian copyright and changelog), or "notices" for the notice
 # of each library linked in, DEST/LICENSE.NAME for each that the program's
 # bill of materials names. It runs the install rules and
-# the kinds of ships.cmake, as the target's build has them, with an
+# the kinds of installrules.cmake, as the target's build has them, with an
 # install() of its own that notes what it would install; so a release can
 # be held to its rules with no build tree, and a rule this cannot read
 # stops it rather than going unchecked.
@@ -35,7 +35,7 @@ function(install how)
   list(JOIN ARGV " " rule)
   cmake_parse_arguments(PARSE_ARGV 1 rule "RUNTIME;EXCLUDE_FROM_ALL" "DESTINATION;COMPONENT;RENAME" "")
   if(NOT rule_DESTINATION OR NOT rule_COMPONENT OR rule_KEYWORDS_MISSING_VALUES)
-    message(FATAL_ERROR "holds.cmake: install(${rule}) names no destination or component")
+    message(FATAL_ERROR "rules.cmake: install(${rule}) names no destination or component")
   endif()
   set(files "")
   if(how STREQUAL TARGETS AND rule_RUNTIME AND rule_UNPARSED_ARGUMENTS STREQUAL randblocks)
@@ -55,16 +55,16 @@ function(install how)
       elseif(NOT IS_ABSOLUTE "${file}")
         list(APPEND files "${rule_DESTINATION}/${name} ${file}")
       else()
-        message(FATAL_ERROR "holds.cmake: install(${rule}): ${file} is neither the source's nor the build's")
+        message(FATAL_ERROR "rules.cmake: install(${rule}): ${file} is neither the source's nor the build's")
       endif()
     endforeach()
   else()
-    message(FATAL_ERROR "holds.cmake cannot read install(${rule})")
+    message(FATAL_ERROR "rules.cmake cannot read install(${rule})")
   endif()
   set_property(GLOBAL APPEND PROPERTY randblocks_${rule_COMPONENT} ${files})
 endfunction()
 
-include(${CMAKE_CURRENT_LIST_DIR}/ships.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../release/stage/installrules.cmake)
 set(lines "")
 foreach(kind IN LISTS randblocks_kinds)
   string(REPLACE " " ";" components "${kind}")

@@ -5,7 +5,7 @@
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_RELEASE ${RANDBLOCKS_PACKAGE_RELEASE})
 # Its License, bundled() Provides and licence files follow from what is
-# linked in, and are set as it is packed (fromstage.cmake).
+# linked in, and are set as it is packed (cpackconfig.cmake).
 # rpm's summaries begin with a capital.
 string(SUBSTRING "${PROJECT_DESCRIPTION}" 0 1 first)
 string(SUBSTRING "${PROJECT_DESCRIPTION}" 1 -1 rest)

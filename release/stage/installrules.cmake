@@ -4,9 +4,9 @@
 # kind of release takes the common one; the others only where the kinds
 # differ. A plain install takes all but those that only a release needs.
 #
-# The build reads this file (cmake/packaging.cmake), and so does
-# cmake/holds.cmake, which runs these rules without a build to say what
-# each archive and package of a target holds, for .ci/checkrelease: so
+# The build reads this file (release/stage/packaging.cmake), and so does
+# releasecheck/rules.cmake, which runs these rules without a build to say what
+# each archive and package of a target holds, for releasecheck/checkrelease: so
 # only install(TARGETS ... RUNTIME), install(FILES) and the notices' one
 # install(DIRECTORY) are used here, and a
 # condition only on what the target's row in targets.txt says.
@@ -29,7 +29,7 @@ install(DIRECTORY ${PROJECT_BINARY_DIR}/notices/ DESTINATION ${CMAKE_INSTALL_DAT
 # A static PIE has no program interpreter and no DT_NEEDED entries, which
 # lintian takes for a shared library without its dependencies.
 if(RANDBLOCKS_STATIC)
-  install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+  install(FILES release/packages/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
           RENAME ${PROJECT_NAME} COMPONENT lintian EXCLUDE_FROM_ALL)
 endif()
 # Each kind of release and the components it packs. The archives hold their

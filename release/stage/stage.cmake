@@ -3,8 +3,8 @@
 # cmake -DBUILD=FOLDER -P stage.cmake: installs each component
 # that a kind of release packs (FOLDER/kinds) into FOLDER/stage/COMPONENT,
 # under no prefix, afresh; every archive and package is packed from there.
-include(${CMAKE_CURRENT_LIST_DIR}/kinds.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/origins.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/components.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../bom/origins.cmake)
 # What is released carries the notice of every library linked in, and says
 # where each came from: a library or compiler whose origin or licence the
 # build could not tell stops it here, named.

@@ -7,7 +7,7 @@
 # property the check looks at, another test takes it out of a copy of the
 # program and passes only if the check then fails, so that the check is
 # known to see it.
-include(${PROJECT_SOURCE_DIR}/cmake/headers/expect.cmake)
+include(${PROJECT_SOURCE_DIR}/programcheck/expect.cmake)
 # The machine fields it must have, and Mach-O's for arm64, which only runs
 # signed code.
 set(arm64 ${randblocks_macho_arm64})
@@ -55,7 +55,7 @@ endif()
 # Adds the test of target's headers, and with PROVEN the tests of the
 # check's failure on a copy of it without each property.
 function(randblocks_check_headers target name)
-  set(check ${PROJECT_SOURCE_DIR}/cmake/headers/check.cmake)
+  set(check ${PROJECT_SOURCE_DIR}/programcheck/check.cmake)
   set(file -DPROGRAM=$<TARGET_FILE:${target}>)
   # What the test programs import is not held to the program's list: on
   # macOS they may link a C++ library built for a newer system, and they
@@ -104,4 +104,4 @@ endif()
 # The machine numbers of processors that no target here is built for, and
 # the error for one that nothing here knows.
 add_test(NAME ElfMachines.AreKnownForEveryDebianProcessor
-         COMMAND ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/cmake/headers/machines.cmake)
+         COMMAND ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/programcheck/machines.cmake)

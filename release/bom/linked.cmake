@@ -7,7 +7,7 @@
 # the versions come from the compiler (CMake's detection of it, the macros
 # of the C and C++ libraries' headers) and from zig itself, and which
 # libraries are in the program comes from the link. After the link,
-# linkedread.cmake writes linked.json (cmake/sbom.cmake reads it); a library
+# linkedread.cmake writes linked.json (release/bom/sbom.cmake reads it); a library
 # it cannot name, or a version that could not be read, is written there as
 # such, and the LinkedLibrariesNamed test and the release fail on it.
 
@@ -195,7 +195,7 @@ endif()
 string(REGEX REPLACE "/.*" "" zigscope "${zigpackage}")
 string(REGEX REPLACE ".*/" "" zigname "${zigpackage}")
 file(WRITE ${PROJECT_BINARY_DIR}/linked-facts.cmake
-     "# Made by cmake/linked.cmake: what linkedread.cmake and notices.cmake read the link with.\n"
+     "# Made by release/bom/linked.cmake: what linkedread.cmake and notices.cmake read the link with.\n"
      "set(account \"${account}\")\nset(compilers \"${compilers}\")\n"
      "set(libraries [==[${libraries}]==])\nset(nm \"${RANDBLOCKS_LLVM_NM}\")\n"
      "set(compilerpath \"${CMAKE_CXX_COMPILER}\")\nset(ziglib \"${ziglib}\")\n"

@@ -8,7 +8,7 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
 
 # The licence of LICENSE, as SPDX names it, for the packages and the bill
 # of materials that say it; and the release number of the RPM and Arch
-# packages, for a package of one version made anew (packaging/project reads
+# packages, for a package of one version made anew (release/project reads
 # it for the shell). The Arch package's PKGBUILD, whose own sum every Arch
 # package records, states them as written; a check holds it to these.
 set(RANDBLOCKS_LICENCE MIT)
@@ -17,8 +17,8 @@ set(RANDBLOCKS_PACKAGE_RELEASE 1)
 # beside our own licence, is written after the link (notices.cmake).
 
 # What a release ships: the install rules, in components, and the kinds of
-# release that pack them (randblocks_kinds), stated once in ships.cmake.
-include(${CMAKE_CURRENT_LIST_DIR}/ships.cmake)
+# release that pack them (randblocks_kinds), stated once in installrules.cmake.
+include(${CMAKE_CURRENT_LIST_DIR}/installrules.cmake)
 # The build's kinds file names the kinds, one a line with its components,
 # for the release and its checks. The stage target installs every component
 # into stage/COMPONENT, the tree that every kind is packed from, the
@@ -30,7 +30,7 @@ add_custom_target(stage COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
 
 set(RANDBLOCKS_MAINTAINER "The randblocks authors <randblocks@example.org>"
     CACHE STRING "Maintainer of the Debian package, as Name <address>")
-include(${CMAKE_CURRENT_LIST_DIR}/news.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/news.cmake)
 
 # CPack then hands every value below to cpack exactly as written here.
 set(CPACK_VERBATIM_VARIABLES ON)
@@ -53,14 +53,14 @@ set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR TGZ)
 
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/staging.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/../packages/cpackprepare.cmake)
 set(CPACK_RANDBLOCKS_SOURCE ${PROJECT_SOURCE_DIR})
 # The Debian and RPM packages are for Linux alone.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(CPACK_RANDBLOCKS_BUILD ${PROJECT_BINARY_DIR})
-  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/fromstage.cmake)
-  include(cmake/deb.cmake)
-  include(cmake/rpm.cmake)
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/../packages/cpackconfig.cmake)
+  include(${CMAKE_CURRENT_LIST_DIR}/../packages/deb.cmake)
+  include(${CMAKE_CURRENT_LIST_DIR}/../packages/rpm.cmake)
 endif()
 
 # The source tarball: what is tracked, without build trees, version control

@@ -9,7 +9,7 @@ if(NOT CPACK_GENERATOR MATCHES "^(DEB|RPM)$")
   return()
 endif()
 string(TOLOWER "${CPACK_GENERATOR}" kind)
-include(${CMAKE_CURRENT_LIST_DIR}/kinds.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../stage/components.cmake)
 randblocks_components("${CPACK_RANDBLOCKS_BUILD}" ${kind} components)
 # Both systems install under /usr, which is where CPack's own install would
 # put the tree.

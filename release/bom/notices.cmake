@@ -127,7 +127,7 @@ list(SORT builtusing)
 list(JOIN builtusing ", " builtusing)
 list(JOIN bundled ", " bundled)
 list(JOIN licences " AND " expression)
-file(WRITE ${BUILD}/bundled.cmake "# Made by cmake/notices.cmake: what the packages say of the libraries linked in.\n"
+file(WRITE ${BUILD}/bundled.cmake "# Made by release/bom/notices.cmake: what the packages say of the libraries linked in.\n"
            "set(randblocks_licence_expression \"${expression}\")\n"
            "set(randblocks_built_using \"${builtusing}\")\nset(randblocks_bundled \"${bundled}\")\n")
 

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # randblocks_components(BUILD KIND OUT): the components that a kind of
 # release packs, as BUILD's kinds file names them (one kind a line, its
-# components after it, written from ships.cmake); KIND * gives every
+# components after it, written from installrules.cmake); KIND * gives every
 # component that any kind packs. CMake's one reader of that file.
 function(randblocks_components build kind out)
   file(STRINGS ${build}/kinds lines)

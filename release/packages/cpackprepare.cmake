@@ -2,11 +2,11 @@
 # SPDX-License-Identifier: MIT
 # Run by CPack on its copy of what it packs, before packing. Every package
 # carries the times of SOURCE_DATE_EPOCH: the builder's, or by default the
-# tree's own (packaging/epoch says which), so that the documented commands
+# tree's own (release/epoch says which), so that the documented commands
 # make the same package at every build. The source tarball records it in
 # its file SOURCE_DATE_EPOCH, for a rebuild from the tarball alone.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-  execute_process(COMMAND "${CPACK_RANDBLOCKS_SOURCE}/packaging/epoch" OUTPUT_VARIABLE epoch
+  execute_process(COMMAND "${CPACK_RANDBLOCKS_SOURCE}/release/epoch" OUTPUT_VARIABLE epoch
                   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
 endif()
