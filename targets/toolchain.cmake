@@ -14,6 +14,15 @@ randblocks_target(${RANDBLOCKS_TARGET})
 set(CMAKE_SYSTEM_NAME ${randblocks_system})
 set(CMAKE_SYSTEM_PROCESSOR ${randblocks_processor})
 set(triplet ${randblocks_triplet})
+# Sets var to program, found on the PATH, or fails naming the Debian package
+# that has it: a compiler CMake cannot find it only calls "not a full path
+# and not found in the PATH".
+function(randblocks_need var program package)
+  find_program(${var} ${program} NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT ${var})
+    message(FATAL_ERROR "${program} is missing (Debian: apt install ${package})")
+  endif()
+endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/${randblocks_compiler}.cmake)
 
 # A program for another processor or system runs here through run, which
