@@ -36,8 +36,7 @@ file(MAKE_DIRECTORY ${BUILD}/notices)
 file(READ ${SOURCE}/LICENSE licence)
 string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" notice "${licence}")
 set(holder "${CMAKE_MATCH_1}")
-string(REGEX REPLACE "^.*\n\n(Permission is hereby granted)" "\\1" terms "${licence}")
-randblocks_paragraph(terms "${terms}")
+randblocks_licence_paragraph(ours "${licence}")
 string(JSON count LENGTH "${linked}" libraries)
 set(names "")
 set(paragraphs "")
@@ -138,5 +137,5 @@ if(names)
   string(APPEND header "Comment: usr/bin/randblocks is linked statically with ${names}: it holds "
                        "their code, under the licences of the paragraphs below.\n")
 endif()
-file(WRITE ${BUILD}/copyright "${header}\nFiles: *\nCopyright: ${holder}\nLicense: Expat\n${terms}"
+file(WRITE ${BUILD}/copyright "${header}\nFiles: *\nCopyright: ${holder}\nLicense: Expat\n${ours}"
                               "${paragraphs}")

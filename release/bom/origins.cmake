@@ -49,6 +49,14 @@ function(randblocks_paragraph out text)
   set(${out} " ${text}\n" PARENT_SCOPE)
 endfunction()
 
+# randblocks_licence_paragraph(OUT LICENCE): the terms of our LICENSE, the
+# text after its notice, as the body of the copyright's License field.
+function(randblocks_licence_paragraph out licence)
+  string(REGEX REPLACE "^.*\n\n(Permission is hereby granted)" "\\1" terms "${licence}")
+  randblocks_paragraph(terms "${terms}")
+  set(${out} "${terms}" PARENT_SCOPE)
+endfunction()
+
 # randblocks_referred_licences(OUT TEXT): the files of Debian's common
 # licences that TEXT refers to, once each, as their own files.
 function(randblocks_referred_licences out text)

@@ -1,11 +1,11 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-# cmake -DLINKED=FILES [-DORIGINS=ON] -P sbom.cmake: fails unless each
+# cmake -DLINKED=FILES [-DORIGINS=ON -DLICENSE=FILE] -P sbom.cmake: fails unless each
 # linked.json of FILES (linkedread.cmake wrote them, one per program's build)
 # names every library in its program and every version it gives; with
 # ORIGINS, unless each also says where each library and compiler came from
-# and its licence, and its build's notices are those of exactly the
-# libraries linked in (where dpkg is missing, it says it skipped that). The
+# and its licence, its build's notices are those of exactly the libraries
+# linked in, and its copyright carries LICENSE's terms (where dpkg is missing, it says it skipped that). The
 # LinkedLibrariesNamed and LinkedLibrariesHaveNotices tests of each build
 # run it so.
 #
@@ -95,6 +95,14 @@ foreach(file IN LISTS LINKED)
                             "${name} ${version}: it begins \"${first}\"")
       endif()
     endforeach()
+    # The copyright carries our own licence whole, beside theirs.
+    file(READ ${LICENSE} licence)
+    randblocks_licence_paragraph(ours "${licence}")
+    file(READ ${build}/copyright copyright)
+    string(FIND "${copyright}" "License: Expat\n${ours}" found)
+    if(found EQUAL -1)
+      message(FATAL_ERROR "${build}/copyright does not carry the terms of ${LICENSE}")
+    endif()
     list(SORT notices)
     list(SORT expected)
     if(NOT notices STREQUAL expected)
