@@ -5,6 +5,7 @@
 # /usr/<triplet>. Included by target.cmake. 32-bit x86 programs find the
 # tests' libraries where Debian's libc6-i386 and lib32stdc++6 put them.
 # GoogleTest's build asks for a C compiler as well.
+randblocks_need(RANDBLOCKS_CROSS_CXX ${triplet}-g++ g++-${triplet})
 set(CMAKE_C_COMPILER ${triplet}-gcc)
 set(CMAKE_CXX_COMPILER ${triplet}-g++)
 set(CMAKE_FIND_ROOT_PATH /usr/${triplet})

@@ -11,9 +11,9 @@
 # our own (macos/c++/__config_site) that keeps Apple's marks of what each
 # macOS version's libc++ holds. ld64.lld writes what a linker for 10.13
 # writes: LC_VERSION_MIN_MACOSX, and binding through LC_DYLD_INFO_ONLY.
-find_program(RANDBLOCKS_CLANG clang-14 REQUIRED)
-find_program(RANDBLOCKS_CLANGXX clang++-14 REQUIRED)
-find_program(RANDBLOCKS_LD64 ld64.lld-14 REQUIRED)
+randblocks_need(RANDBLOCKS_CLANG clang-14 clang-14)
+randblocks_need(RANDBLOCKS_CLANGXX clang++-14 clang-14)
+randblocks_need(RANDBLOCKS_LD64 ld64.lld-14 lld-14)
 set(zig ${CMAKE_CURRENT_LIST_DIR}/zig/zig)
 execute_process(COMMAND ${zig} env OUTPUT_VARIABLE zigenv COMMAND_ERROR_IS_FATAL ANY)
 string(JSON ziglib GET "${zigenv}" lib_dir)

@@ -7,6 +7,8 @@
 # (run). How the program is linked is the project's to decide, not this
 # file's.
 # GoogleTest's build asks for a C compiler as well.
+string(REPLACE _ - arch ${CMAKE_SYSTEM_PROCESSOR})
+randblocks_need(RANDBLOCKS_CROSS_CXX ${triplet}-g++-posix g++-mingw-w64-${arch}-posix)
 set(CMAKE_C_COMPILER ${triplet}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${triplet}-g++-posix)
 set(CMAKE_RC_COMPILER ${triplet}-windres)
