@@ -10,7 +10,7 @@
 # run it so.
 #
 # cmake -DLINKED=FILES -DNAME=NAME -DPROGRAM=FILE -DVERSION=VERSION
-#       -DTARBALL=FILE -DOUT=FILE -P sbom.cmake:
+#       -DTARBALL=FILE -DOUT=FILE -DLICENSE=FILE -P sbom.cmake:
 # with that check, writes OUT, the CycloneDX 1.6 bill of materials of the
 # program FILE, released as NAME: randblocks at VERSION, its licence and the
 # source tarball's SHA-256; each library linked into it statically (the
@@ -78,7 +78,8 @@ foreach(file IN LISTS LINKED)
       list(GET errors 0 error)
       message(FATAL_ERROR "${file}: ${error}")
     endif()
-    cmake_path(GET file PARENT_PATH build)
+    file(REAL_PATH ${file} build)
+    cmake_path(GET build PARENT_PATH build)
     file(GLOB notices RELATIVE ${build}/notices ${build}/notices/*)
     set(expected "")
     foreach(entry IN LISTS found_libraries)
@@ -96,8 +97,11 @@ foreach(file IN LISTS LINKED)
       endif()
     endforeach()
     # The copyright carries our own licence whole, beside theirs.
-    file(READ ${LICENSE} licence)
-    randblocks_licence_paragraph(ours "${licence}")
+    if(NOT LICENSE)
+      message(FATAL_ERROR "sbom.cmake: -DLICENSE names no licence to hold the copyright to")
+    endif()
+    file(READ ${LICENSE} licencetext)
+    randblocks_licence_paragraph(ours "${licencetext}")
     file(READ ${build}/copyright copyright)
     string(FIND "${copyright}" "License: Expat\n${ours}" found)
     if(found EQUAL -1)
