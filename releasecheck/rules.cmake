@@ -9,8 +9,8 @@
 # a copy of, "program" for the program, "built" for a file the build
 # makes (the Debian copyright and changelog), or "notices" for the notice
 # of each library linked in, DEST/LICENSE.NAME for each that the program's
-# bill of materials names. It runs the install rules and
-# the kinds of installrules.cmake, as the target's build has them, with an
+# bill of materials names. It runs the install rules and kinds of
+# release/stage/installrules.cmake, as the target's build has them, with an
 # install() of its own that notes what it would install; so a release can
 # be held to its rules with no build tree, and a rule this cannot read
 # stops it rather than going unchecked.

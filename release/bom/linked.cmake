@@ -7,9 +7,10 @@
 # the versions come from the compiler (CMake's detection of it, the macros
 # of the C and C++ libraries' headers) and from zig itself, and which
 # libraries are in the program comes from the link. After the link,
-# linkedread.cmake writes linked.json (release/bom/sbom.cmake reads it); a library
-# it cannot name, or a version that could not be read, is written there as
-# such, and the LinkedLibrariesNamed test and the release fail on it.
+# linkedread.cmake writes linked.json (sbom.cmake reads it) and
+# notices.cmake says where each library came from; a library it cannot
+# name, or a version that could not be read, is written there as such, and
+# the LinkedLibrariesNamed test and the release fail on it.
 
 # The versions the headers say, read from an object compiled as the
 # program's are, so that its compiler and flags are the ones asked.

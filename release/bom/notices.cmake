@@ -1,9 +1,10 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-# cmake -DBUILD=FOLDER -DSOURCE=FOLDER -DVERSION=VERSION -P notices.cmake: after the link, and
-# after linkedread.cmake, where each library linked into the program and each
-# compiler came from, and under which licence, for the notices that travel
-# with the program and for its bill of materials. Writes:
+# cmake -DBUILD=FOLDER -DSOURCE=FOLDER -DVERSION=VERSION -P notices.cmake:
+# after the link, and after linkedread.cmake, where each library linked into
+# the program and each compiler came from, and under which licence, for
+# the notices that travel with the program and for its bill of materials.
+# Writes:
 #
 #   FOLDER/notices/LICENSE.NAME  each library's notice: what it is, where it
 #                                came from, and its copyright and licence

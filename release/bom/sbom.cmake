@@ -1,13 +1,13 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-# cmake -DLINKED=FILES [-DORIGINS=ON -DLICENSE=FILE] -P sbom.cmake: fails unless each
-# linked.json of FILES (linkedread.cmake wrote them, one per program's build)
-# names every library in its program and every version it gives; with
-# ORIGINS, unless each also says where each library and compiler came from
-# and its licence, its build's notices are those of exactly the libraries
-# linked in, and its copyright carries LICENSE's terms (where dpkg is missing, it says it skipped that). The
-# LinkedLibrariesNamed and LinkedLibrariesHaveNotices tests of each build
-# run it so.
+# cmake -DLINKED=FILES [-DORIGINS=ON -DLICENSE=FILE] -P sbom.cmake: fails
+# unless each linked.json of FILES (linkedread.cmake wrote them, one per
+# program's build) names every library in its program and every version it
+# gives; with ORIGINS, unless each also says where each library and
+# compiler came from and its licence, its build's notices are those of
+# exactly the libraries linked in, and its copyright carries LICENSE's
+# terms (where dpkg is missing, it says it skipped that). The
+# LinkedLibrariesNamed and LinkedLibrariesHaveNotices tests run it so.
 #
 # cmake -DLINKED=FILES -DNAME=NAME -DPROGRAM=FILE -DVERSION=VERSION
 #       -DTARBALL=FILE -DOUT=FILE -DLICENSE=FILE -P sbom.cmake:

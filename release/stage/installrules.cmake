@@ -4,12 +4,11 @@
 # kind of release takes the common one; the others only where the kinds
 # differ. A plain install takes all but those that only a release needs.
 #
-# The build reads this file (release/stage/packaging.cmake), and so does
-# releasecheck/rules.cmake, which runs these rules without a build to say what
-# each archive and package of a target holds, for releasecheck/checkrelease: so
-# only install(TARGETS ... RUNTIME), install(FILES) and the notices' one
-# install(DIRECTORY) are used here, and a
-# condition only on what the target's row in targets.txt says.
+# The build reads this file (packaging.cmake), and so does
+# releasecheck/rules.cmake, which runs these rules without a build to say
+# what each archive and package of a target holds: so only install(TARGETS
+# ... RUNTIME), install(FILES) and the notices' one install(DIRECTORY) are
+# used here, and a condition only on what the target's row says.
 include(GNUInstallDirs)
 set(docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${PROJECT_NAME})
 install(TARGETS randblocks RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT common)
