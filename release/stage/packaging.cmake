@@ -10,7 +10,7 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
 # of materials that say it; and the release number of the RPM and Arch
 # packages, for a package of one version made anew (release/project reads
 # it for the shell). The Arch package's PKGBUILD, whose own sum every Arch
-# package records, states them as written; a check holds it to these.
+# package records, states the release as written; a check holds it to this.
 set(RANDBLOCKS_LICENCE MIT)
 set(RANDBLOCKS_PACKAGE_RELEASE 1)
 # Debian's machine-readable copyright, which names each library linked in
