@@ -47,18 +47,30 @@ set(paragraphs "")
 string(JSON licences GET "${linked}" licence)
 set(builtusing "")
 set(bundled "")
+set(holders "${holder}")
+set(holdersfrom "")
+set(debiannames Expat)
+set(comment "")
 if(count GREATER 0)
   math(EXPR last "${count} - 1")
   foreach(at RANGE ${last})
     string(JSON name GET "${linked}" libraries ${at} name)
-    string(JSON version GET "${linked}" libraries ${at} version)
     randblocks_library_origin(origin "${linked}" ${at})
     string(JSON linked SET "${linked}" libraries ${at} "${origin}")
     string(JSON error ERROR_VARIABLE none GET "${origin}" error)
     if(NOT none)
       continue()
     endif()
+    # The version as its origin settled it: a release's, not a build's word.
+    string(JSON version GET "${origin}" version)
     list(APPEND names "${name} ${version}")
+    string(JSON copyright GET "${origin}" copyright)
+    # Libraries of one copyright file (libgcc, libssp) name its holders once.
+    string(JSON notice GET "${origin}" notice)
+    if(copyright AND NOT notice IN_LIST holdersfrom)
+      string(APPEND holders "\n${copyright}")
+    endif()
+    list(APPEND holdersfrom "${notice}")
     string(JSON spdx GET "${origin}" licence)
     string(REPLACE " AND " ";" terms "${spdx}")
     list(APPEND licences ${terms})
@@ -73,6 +85,8 @@ if(count GREATER 0)
     string(JSON from GET "${origin}" noticeName)
     randblocks_licence(${name} row)
     list(GET row 2 debianname)
+    string(REPLACE " and " ";" terms "${debianname}")
+    list(APPEND debiannames ${terms})
     # What the library's licence asks of us beside its notice.
     set(duty "")
     if(name STREQUAL "glibc")
@@ -100,14 +114,13 @@ if(count GREATER 0)
       string(APPEND body "\n==> ${file}\n${referredtext}")
     endforeach()
     file(WRITE ${BUILD}/notices/LICENSE.${name} "${body}")
+    # Its bill of materials holds the notice by its sum.
+    file(SHA256 ${BUILD}/notices/LICENSE.${name} sum)
+    string(JSON linked SET "${linked}" libraries ${at} noticeSha256 "\"${sum}\"")
     # Debian systems have the licence texts themselves; the paragraph says
     # where the library came from and carries its copyright file.
-    string(CONCAT comment "Linked in statically: ${name} ${version}, from ${said}\n\n${duty}"
-           "The copyright file ${from}, as it is shipped:\n\n${text}")
-    randblocks_paragraph(comment "${comment}")
-    string(APPEND paragraphs "\nFiles: usr/bin/randblocks\nCopyright: the authors of ${name}, "
-                             "as its copyright file below says\nLicense: ${debianname}\n"
-                             "Comment:${comment}")
+    string(APPEND comment "Linked in statically: ${name} ${version}, from ${said}\n\n${duty}"
+           "The copyright file ${from}, as it is shipped:\n\n${text}\n\n")
   endforeach()
 endif()
 
@@ -131,12 +144,29 @@ file(WRITE ${BUILD}/bundled.cmake "# Made by release/bom/notices.cmake: what the
            "set(randblocks_licence_expression \"${expression}\")\n"
            "set(randblocks_built_using \"${builtusing}\")\nset(randblocks_bundled \"${bundled}\")\n")
 
-string(CONCAT header "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
-       "Upstream-Name: randblocks\n")
+# Debian's copyright: ours for every file, then the program's own
+# paragraph, which holds its libraries too: their copyright statements, the
+# conjunction of all the licences in it, and their copyright files in its
+# comment; then each of those licences once, on its own.
+string(CONCAT copyright "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+       "Upstream-Name: randblocks\n\nFiles: *\nCopyright: ${holder}\nLicense: Expat\n")
+list(REMOVE_DUPLICATES debiannames)
 if(names)
+  randblocks_paragraph(holders "${holders}")
+  list(JOIN debiannames " and " conjunction)
   list(JOIN names ", " names)
-  string(APPEND header "Comment: usr/bin/randblocks is linked statically with ${names}: it holds "
-                       "their code, under the licences of the paragraphs below.\n")
+  string(PREPEND comment "usr/bin/randblocks is linked statically with ${names}: it holds their code, "
+                         "under their licences beside ours.\n\n")
+  randblocks_paragraph(comment "${comment}")
+  string(APPEND copyright "\nFiles: usr/bin/randblocks\nCopyright:${holders}License: ${conjunction}\n"
+                          "Comment:${comment}")
 endif()
-file(WRITE ${BUILD}/copyright "${header}\nFiles: *\nCopyright: ${holder}\nLicense: Expat\n${ours}"
-                              "${paragraphs}")
+string(APPEND copyright "\nLicense: Expat\n${ours}")
+foreach(debianname IN LISTS debiannames)
+  if(debianname STREQUAL "Expat")
+    continue()
+  endif()
+  randblocks_licence_text(text "${debianname}")
+  string(APPEND copyright "\nLicense: ${debianname}\n${text}")
+endforeach()
+file(WRITE ${BUILD}/copyright "${copyright}")

@@ -7,24 +7,25 @@
 
 # Each library and compiler that may be met, its licence as SPDX names it,
 # as Debian's copyright files name it, and words its notice must hold, so
-# that the name here cannot drift from the text the program carries.
+# that the name here cannot drift from the text the program carries; then
+# its product as a CPE 2.3 names it (vendor:product), where it has one.
 set(randblocks_licences
-    "glibc|LGPL-2.1-or-later|LGPL-2.1+|Lesser General Public License"
-    "libgcc|GPL-3.0-or-later WITH GCC-exception-3.1|GPL-3+ with GCC-exception-3.1 exception|GCC RUNTIME LIBRARY EXCEPTION"
-    "libssp|GPL-3.0-or-later WITH GCC-exception-3.1|GPL-3+ with GCC-exception-3.1 exception|GCC RUNTIME LIBRARY EXCEPTION"
-    "libstdc++|GPL-3.0-or-later WITH GCC-exception-3.1|GPL-3+ with GCC-exception-3.1 exception|GCC RUNTIME LIBRARY EXCEPTION"
-    "libatomic|GPL-3.0-or-later WITH GCC-exception-3.1|GPL-3+ with GCC-exception-3.1 exception|GCC RUNTIME LIBRARY EXCEPTION"
-    "mingw-w64|ZPL-2.1|ZPL-2.1|License: ZPL-2.1"
-    "winpthreads|MIT AND BSD-3-Clause|Expat and BSD-3-clause|winpthreads"
-    "musl|MIT|Expat|standard MIT license"
-    "zig-compiler_rt|MIT|Expat|The MIT License"
-    "zig-ssp|MIT|Expat|The MIT License"
-    "libc++|Apache-2.0 WITH LLVM-exception|Apache-2.0 with LLVM-exception|LLVM Exceptions"
-    "libc++abi|Apache-2.0 WITH LLVM-exception|Apache-2.0 with LLVM-exception|LLVM Exceptions"
-    "libunwind|Apache-2.0 WITH LLVM-exception|Apache-2.0 with LLVM-exception|LLVM Exceptions"
-    "gcc|GPL-3.0-or-later|GPL-3+|"
-    "clang|Apache-2.0 WITH LLVM-exception|Apache-2.0 with LLVM-exception|"
-    "zig|MIT|Expat|")
+    "glibc|LGPL-2.1-or-later|LGPL-2.1+|Lesser General Public License|gnu:glibc"
+    "libgcc|GPL-3.0-or-later WITH GCC-exception-3.1|GPL-3+ with GCC-exception-3.1 exception|GCC RUNTIME LIBRARY EXCEPTION|gnu:gcc"
+    "libssp|GPL-3.0-or-later WITH GCC-exception-3.1|GPL-3+ with GCC-exception-3.1 exception|GCC RUNTIME LIBRARY EXCEPTION|gnu:gcc"
+    "libstdc++|GPL-3.0-or-later WITH GCC-exception-3.1|GPL-3+ with GCC-exception-3.1 exception|GCC RUNTIME LIBRARY EXCEPTION|gnu:gcc"
+    "libatomic|GPL-3.0-or-later WITH GCC-exception-3.1|GPL-3+ with GCC-exception-3.1 exception|GCC RUNTIME LIBRARY EXCEPTION|gnu:gcc"
+    "mingw-w64|ZPL-2.1|ZPL-2.1|License: ZPL-2.1|mingw-w64:mingw-w64"
+    "winpthreads|MIT AND BSD-3-Clause|Expat and BSD-3-clause|winpthreads|"
+    "musl|MIT|Expat|standard MIT license|musl-libc:musl"
+    "zig-compiler_rt|MIT|Expat|The MIT License|"
+    "zig-ssp|MIT|Expat|The MIT License|"
+    "libc++|Apache-2.0 WITH LLVM-exception|Apache-2.0 with LLVM-exception|LLVM Exceptions|"
+    "libc++abi|Apache-2.0 WITH LLVM-exception|Apache-2.0 with LLVM-exception|LLVM Exceptions|"
+    "libunwind|Apache-2.0 WITH LLVM-exception|Apache-2.0 with LLVM-exception|LLVM Exceptions|"
+    "gcc|GPL-3.0-or-later|GPL-3+||gnu:gcc"
+    "clang|Apache-2.0 WITH LLVM-exception|Apache-2.0 with LLVM-exception||"
+    "zig|MIT|Expat||")
 
 # randblocks_licence(NAME OUT): NAME's row, as a list; empty if none.
 function(randblocks_licence name out)
@@ -42,6 +43,10 @@ endfunction()
 # control format: each line after a space, an empty one as " .". (One
 # argument, never a list, so that a semicolon of TEXT stays.)
 function(randblocks_paragraph out text)
+  # A line of blanks alone would end the paragraph: blanks that end a line
+  # go, so that such a line is an empty one.
+  string(ASCII 11 12 blanks)
+  string(REGEX REPLACE "[ \t\r${blanks}]+\n" "\n" text "${text}\n")
   string(REGEX REPLACE "\n+$" "" text "${text}")
   string(REPLACE "\n\n" "\n.\n" text "${text}")
   string(REPLACE "\n\n" "\n.\n" text "${text}")
@@ -55,6 +60,29 @@ function(randblocks_licence_paragraph out licence)
   string(REGEX REPLACE "^.*\n\n(Permission is hereby granted)" "\\1" terms "${licence}")
   randblocks_paragraph(terms "${terms}")
   set(${out} "${terms}" PARENT_SCOPE)
+endfunction()
+
+# randblocks_licence_text(OUT NAME): the body of the stand-alone License
+# paragraph of a licence that Debian's short name NAME names, but for Expat,
+# whose text is our LICENSE's: where Debian's common licences hold its text,
+# and that the copyright files of the paragraph of usr/bin/randblocks hold
+# its terms in full.
+set(randblocks_common_licences "LGPL-2.1+|LGPL-2.1" "GPL-3+ with GCC-exception-3.1 exception|GPL-3" "GPL-3+|GPL-3"
+    "Apache-2.0 with LLVM-exception|Apache-2.0")
+function(randblocks_licence_text out name)
+  set(text "")
+  foreach(row IN LISTS randblocks_common_licences)
+    string(REPLACE "|" ";" row "${row}")
+    list(GET row 0 rowname)
+    list(GET row 1 file)
+    if(rowname STREQUAL name)
+      set(text "On Debian systems, the complete text of that licence is in /usr/share/common-licenses/${file}. ")
+    endif()
+  endforeach()
+  string(APPEND text "The copyright files quoted in the Comment of the paragraph of usr/bin/randblocks above "
+                     "give the terms of each library under this licence as that library states them.")
+  randblocks_paragraph(text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
 # randblocks_referred_licences(OUT TEXT): the files of Debian's common
@@ -97,9 +125,95 @@ function(randblocks_purl_part out text)
   set(${out} "${encoded}" PARENT_SCOPE)
 endfunction()
 
+# randblocks_json_string(OUT TEXT): TEXT as a JSON string, quoted.
+function(randblocks_json_string out text)
+  string(REPLACE "\\" "\\\\" text "${text}")
+  string(REPLACE "\"" "\\\"" text "${text}")
+  string(REPLACE "\n" "\\n" text "${text}")
+  string(REPLACE "\t" "\\t" text "${text}")
+  set(${out} "\"${text}\"" PARENT_SCOPE)
+endfunction()
+
+# randblocks_upstream(OUT VERSION): the upstream part of a Debian version:
+# without its epoch and without its Debian revision (12.2.0 of
+# 12.2.0-14+deb12u1, 14.0.6 of 1:14.0.6-12).
+function(randblocks_upstream out version)
+  string(REGEX REPLACE "^[0-9]+:" "" version "${version}")
+  string(REGEX REPLACE "-[^-]*$" "" version "${version}")
+  set(${out} "${version}" PARENT_SCOPE)
+endfunction()
+
+# randblocks_copyright_lines(OUT TEXT): who holds the copyright of the code
+# a copyright file TEXT covers, a statement a line (one string, lines
+# ended by line feeds), each once: the values of
+# its Copyright fields where it is Debian's machine-readable format, else
+# each line that begins with a copyright statement ("Copyright (C) 1991-2022
+# Free Software Foundation, Inc."), not one that merely speaks of one.
+function(randblocks_copyright_lines out text)
+  # Each line an item of a list: a semicolon would split one, and a bracket
+  # would keep CMake from splitting at the end of a line; both stand in for
+  # themselves while the lines are read.
+  string(ASCII 1 2 3 stand)
+  string(SUBSTRING "${stand}" 0 1 semicolon)
+  string(SUBSTRING "${stand}" 1 1 open)
+  string(SUBSTRING "${stand}" 2 1 close)
+  string(REPLACE ";" "${semicolon}" text "${text}")
+  string(REPLACE "[" "${open}" text "${text}")
+  string(REPLACE "]" "${close}" text "${text}")
+  string(REPLACE "\n" "\n;" lines "${text}")
+  set(found "")
+  set(field OFF)
+  if(text MATCHES "^Format: ")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "[ \t\r\n]+$" "" line "${line}")
+      if(line MATCHES "^Copyright:[ \t]*(.*)$")
+        set(field ON)
+        set(line "${CMAKE_MATCH_1}")
+      elseif(NOT field OR NOT line MATCHES "^[ \t]+[^ \t]")
+        set(field OFF)
+        continue()
+      endif()
+      string(STRIP "${line}" line)
+      if(NOT line STREQUAL "" AND NOT line STREQUAL ".")
+        list(APPEND found "${line}")
+      endif()
+    endforeach()
+  else()
+    foreach(line IN LISTS lines)
+      string(STRIP "${line}" line)
+      if(line MATCHES "^Copyright[ \t]*(\\([Cc]\\)|©|[0-9])")
+        list(APPEND found "${line}")
+      endif()
+    endforeach()
+  endif()
+  # "Copyright: public-domain" says there is none.
+  list(FILTER found EXCLUDE REGEX "^(public-domain|none)$")
+  list(REMOVE_DUPLICATES found)
+  list(JOIN found "\n" found)
+  string(REPLACE "${semicolon}" ";" found "${found}")
+  string(REPLACE "${open}" "[" found "${found}")
+  string(REPLACE "${close}" "]" found "${found}")
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# randblocks_cpe(OUT ROW VERSION): the CPE 2.3 name of ROW's product at
+# VERSION, or nothing where none is known.
+function(randblocks_cpe out row version)
+  list(GET row 4 product)
+  if(product)
+    set(${out} "cpe:2.3:a:${product}:${version}:*:*:*:*:*:*:*" PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
 # randblocks_debian(OUT FILE): the Debian package that owns FILE, as a JSON
 # object (package, version, architecture, source, sourceVersion,
 # builtUsing, copyright, purl); empty where dpkg knows no owner.
+# randblocks_debian(OUT FILE): the Debian package that owns FILE, as a JSON
+# object (package, version, upstream, architecture, source, sourceVersion,
+# builtusing, copyright, purl, and the source package's sourcePurl); empty
+# where dpkg knows no owner.
 function(randblocks_debian out file)
   set(${out} "" PARENT_SCOPE)
   find_program(dpkgquery dpkg-query)
@@ -133,34 +247,108 @@ function(randblocks_debian out file)
   if(count GREATER 4)
     list(GET facts 4 builtusing)
   endif()
-  # The distribution's release, as os-release names it, for the purl.
-  file(STRINGS /etc/os-release release REGEX "^VERSION_ID=")
-  string(REGEX REPLACE "^VERSION_ID=\"?([^\"]*)\"?$" "\\1" release "${release}")
-  randblocks_purl_part(purlname "${package}")
-  randblocks_purl_part(purlversion "${version}" ":+")
+  randblocks_upstream(upstream "${version}")
   set(json "{}")
-  foreach(field IN ITEMS package version architecture source sourceversion builtusing)
+  foreach(field IN ITEMS package version upstream architecture source sourceversion builtusing)
     string(JSON json SET "${json}" ${field} "\"${${field}}\"")
   endforeach()
   string(JSON json SET "${json}" copyright "\"/usr/share/doc/${package}/copyright\"")
-  string(JSON json SET "${json}" purl
-         "\"pkg:deb/debian/${purlname}@${purlversion}?arch=${architecture}&distro=debian-${release}\"")
+  randblocks_debian_purl(purl "${package}" "${version}" "${architecture}")
+  string(JSON json SET "${json}" purl "\"${purl}\"")
+  randblocks_debian_purl(purl "${source}" "${sourceversion}" source)
+  string(JSON json SET "${json}" sourcePurl "\"${purl}\"")
   set(${out} "${json}" PARENT_SCOPE)
 endfunction()
 
-set(randblocks_debian_supplier [=[{"name": "Debian", "url": ["https://www.debian.org/"]}]=])
-set(randblocks_zig_supplier [=[{"name": "Zig Software Foundation", "url": ["https://ziglang.org/"]}]=])
+# randblocks_debian_purl(OUT PACKAGE VERSION ARCHITECTURE): the package URL
+# of a Debian package of this machine's release, as os-release names it.
+function(randblocks_debian_purl out package version architecture)
+  file(STRINGS /etc/os-release release REGEX "^VERSION_ID=")
+  string(REGEX REPLACE "^VERSION_ID=\"?([^\"]*)\"?$" "\\1" release "${release}")
+  randblocks_purl_part(name "${package}")
+  randblocks_purl_part(version "${version}" ":+")
+  set(${out} "pkg:deb/debian/${name}@${version}?arch=${architecture}&distro=debian-${release}" PARENT_SCOPE)
+endfunction()
 
-# randblocks_settle(OUT ENTRY ERROR ROW PURL): ENTRY, a library or compiler,
-# with ERROR where there is one, else with its licence (of its ROW of the
-# licences) and PURL.
-function(randblocks_settle out entry error row purl)
+# randblocks_debian_pedigree(OUT DEBIAN TYPE): what a component of TYPE from
+# the Debian package DEBIAN was made from, as CycloneDX's pedigree: the
+# source package, then each package that its Built-Using names.
+function(randblocks_debian_pedigree out debian type)
+  string(JSON package GET "${debian}" package)
+  string(JSON source GET "${debian}" source)
+  string(JSON sourceversion GET "${debian}" sourceversion)
+  string(JSON purl GET "${debian}" sourcePurl)
+  string(CONCAT ancestors "[{\"type\": \"${type}\", \"name\": \"${source}\", \"version\": \"${sourceversion}\", "
+         "\"description\": \"Debian's source package of ${package}\", \"purl\": \"${purl}\"}")
+  string(JSON builtusing GET "${debian}" builtusing)
+  string(REGEX MATCHALL "[^, ]+ \\(= [^)]+\\)" builtusing "${builtusing}")
+  foreach(entry IN LISTS builtusing)
+    string(REGEX MATCH "^([^ ]+) \\(= ([^)]+)\\)$" entry "${entry}")
+    randblocks_debian_purl(purl "${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}" source)
+    string(APPEND ancestors ", {\"type\": \"${type}\", \"name\": \"${CMAKE_MATCH_1}\", \"version\": \"${CMAKE_MATCH_2}\", "
+           "\"description\": \"a source package that ${package} was built using, as its Built-Using says\", "
+           "\"purl\": \"${purl}\"}")
+  endforeach()
+  set(${out} "{\"ancestors\": ${ancestors}]}" PARENT_SCOPE)
+endfunction()
+
+# randblocks_from_debian(OUT ENTRY DEBIAN TYPE ERROR): ENTRY, a library or
+# compiler of TYPE that the Debian package DEBIAN holds, with Debian as its
+# supplier, the package itself and its pedigree. Its version is its
+# upstream release's, which the package's version begins with: a compiler
+# that calls itself "12-posix" is GCC 12.2.0. A version read from the build
+# that is another release is an ERROR.
+function(randblocks_from_debian out entry debian type error)
+  string(JSON name GET "${entry}" name)
+  string(JSON version GET "${entry}" version)
+  string(JSON upstream GET "${debian}" upstream)
+  string(JSON package GET "${debian}" package)
+  string(JSON packageversion GET "${debian}" version)
+  if(NOT version MATCHES "^[0-9]+(\\.[0-9]+)+$")
+    string(JSON entry SET "${entry}" version "\"${upstream}\"")
+  elseif(NOT version STREQUAL upstream)
+    set(${error} "${name}: the build says version ${version}, its Debian package ${package} ${packageversion}" PARENT_SCOPE)
+  endif()
+  string(JSON entry SET "${entry}" supplier "${randblocks_debian_supplier}")
+  string(JSON entry SET "${entry}" debian "${debian}")
+  randblocks_debian_pedigree(pedigree "${debian}" ${type})
+  string(JSON entry SET "${entry}" pedigree "${pedigree}")
+  set(${out} "${entry}" PARENT_SCOPE)
+endfunction()
+
+set(randblocks_debian_supplier [=[{"name": "Debian", "url": ["https://www.debian.org/"]}]=])
+
+# randblocks_zig_supplier(OUT): who delivered zig's bytes: the publisher of
+# the npm package that targets/zig/fetch takes (its scope, an npm user),
+# with the package's repository as its package.json names it.
+function(randblocks_zig_supplier out)
+  file(READ ${ziglib}/../package.json package)
+  string(JSON repository GET "${package}" repository url)
+  string(REGEX REPLACE "^@" "" publisher "${zigscope}")
+  set(${out} "{\"name\": \"${publisher}\", \"url\": [\"https://www.npmjs.com/~${publisher}\", \"${repository}\"]}"
+      PARENT_SCOPE)
+endfunction()
+
+# randblocks_settle(OUT ENTRY ERROR ROW PURL COPYRIGHT): ENTRY, a library
+# or compiler, with ERROR where there is one, else with its licence (of its
+# ROW of the licences), PURL, CPE where its product has one, and the
+# copyright statements of the file COPYRIGHT.
+function(randblocks_settle out entry error row purl copyright)
   if(error)
     string(JSON entry SET "${entry}" error "\"${error}\"")
   else()
     list(GET row 1 spdx)
     string(JSON entry SET "${entry}" licence "\"${spdx}\"")
     string(JSON entry SET "${entry}" purl "\"${purl}\"")
+    string(JSON version GET "${entry}" version)
+    randblocks_cpe(cpe "${row}" "${version}")
+    if(cpe)
+      string(JSON entry SET "${entry}" cpe "\"${cpe}\"")
+    endif()
+    file(READ "${copyright}" text)
+    randblocks_copyright_lines(lines "${text}")
+    randblocks_json_string(lines "${lines}")
+    string(JSON entry SET "${entry}" copyright "${lines}")
   endif()
   set(${out} "${entry}" PARENT_SCOPE)
 endfunction()
@@ -181,7 +369,8 @@ function(randblocks_library_origin out linked at)
     set(error "${name}: no licence is known for it (release/bom/origins.cmake)")
   elseif(account STREQUAL "symbols")
     # zig builds it from the source it ships: zig's own, or the C library's.
-    string(JSON library SET "${library}" supplier "${randblocks_zig_supplier}")
+    randblocks_zig_supplier(supplier)
+    string(JSON library SET "${library}" supplier "${supplier}")
     # Named by its place in zig, which is the same on every machine.
     string(CONCAT said "zig ${zigversion}, which builds it from the source it ships "
            "(the npm package ${zigpackage}, of SHA-256 ${zigsha256}).")
@@ -212,8 +401,7 @@ function(randblocks_library_origin out linked at)
       string(JSON sourceversion GET "${debian}" sourceversion)
       string(JSON builtusing GET "${debian}" builtusing)
       string(JSON purl GET "${debian}" purl)
-      string(JSON library SET "${library}" debian "${debian}")
-      string(JSON library SET "${library}" supplier "${randblocks_debian_supplier}")
+      randblocks_from_debian(library "${library}" "${debian}" library error)
       set(shown ${notice})
       string(CONCAT said "Debian's package ${package} ${packageversion} (${architecture}), built from "
              "Debian's source package ${source} ${sourceversion}")
@@ -238,7 +426,7 @@ function(randblocks_library_origin out linked at)
       set(error "${name}: its notice ${notice} does not say '${words}', as its licence would")
     endif()
   endif()
-  randblocks_settle(library "${library}" "${error}" "${row}" "${purl}")
+  randblocks_settle(library "${library}" "${error}" "${row}" "${purl}" "${notice}")
   if(NOT error)
     string(JSON library SET "${library}" origin "\"${said}\"")
     string(JSON library SET "${library}" notice "\"${notice}\"")
@@ -255,32 +443,38 @@ function(randblocks_compiler_origin out linked at)
   string(JSON version GET "${compiler}" version)
   randblocks_licence(${name} row)
   set(error "")
+  set(copyright "")
   if(NOT row)
     set(error "${name}: no licence is known for it (release/bom/origins.cmake)")
   elseif(name STREQUAL "zig")
     # The npm package that targets/zig/fetch checks, by its checksum there.
     randblocks_purl_part(scope "${zigscope}")
     set(purl "pkg:npm/${scope}/${zigname}@${zigversion}")
-    string(JSON compiler SET "${compiler}" supplier "${randblocks_zig_supplier}")
+    randblocks_zig_supplier(supplier)
+    string(JSON compiler SET "${compiler}" supplier "${supplier}")
+    set(copyright ${ziglib}/../LICENSE)
     string(JSON compiler SET "${compiler}" hashes "[{\"alg\": \"SHA-256\", \"content\": \"${zigsha256}\"}]")
     string(JSON compiler SET "${compiler}" externalReferences
            "[{\"type\": \"distribution\", \"url\": \"https://registry.npmjs.org/${zigpackage}/-/${zigname}-${zigversion}.tgz\", \"hashes\": [{\"alg\": \"SHA-256\", \"content\": \"${zigsha256}\"}]}]")
   elseif(account STREQUAL "symbols")
-    # zig's clang is part of zig itself.
+    # zig's clang is part of zig itself: LLVM's, whose licence zig ships
+    # with LLVM's libraries.
     set(purl "pkg:generic/${name}@${version}")
-    string(JSON compiler SET "${compiler}" supplier "${randblocks_zig_supplier}")
+    randblocks_zig_supplier(supplier)
+    string(JSON compiler SET "${compiler}" supplier "${supplier}")
     string(JSON compiler SET "${compiler}" description "\"zig ${zigversion}'s own ${name}\"")
+    set(copyright ${ziglib}/libcxx/LICENSE.TXT)
   else()
     randblocks_debian(debian "${compilerpath}")
     if(debian)
       string(JSON purl GET "${debian}" purl)
-      string(JSON compiler SET "${compiler}" supplier "${randblocks_debian_supplier}")
-      string(JSON compiler SET "${compiler}" debian "${debian}")
+      string(JSON copyright GET "${debian}" copyright)
+      randblocks_from_debian(compiler "${compiler}" "${debian}" application error)
     else()
       set(error "${name}: no Debian package owns ${compilerpath}")
     endif()
   endif()
-  randblocks_settle(compiler "${compiler}" "${error}" "${row}" "${purl}")
+  randblocks_settle(compiler "${compiler}" "${error}" "${row}" "${purl}" "${copyright}")
   set(${out} "${compiler}" PARENT_SCOPE)
 endfunction()
 

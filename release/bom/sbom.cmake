@@ -5,7 +5,8 @@
 # program's build) names every library in its program and every version it
 # gives; with ORIGINS, unless each also says where each library and
 # compiler came from and its licence, its build's notices are those of
-# exactly the libraries linked in, and its copyright carries LICENSE's
+# exactly the libraries linked in, each with the licence texts its
+# copyright file names (notice.cmake), and its copyright carries LICENSE's
 # terms (where dpkg is missing, it says it skipped that). The
 # LinkedLibrariesNamed and LinkedLibrariesHaveNotices tests run it so.
 #
@@ -22,6 +23,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 include(${CMAKE_CURRENT_LIST_DIR}/origins.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../releasecheck/notice.cmake)
 
 # entries JSON KEY OUT: the entries of a fragment's list, each a library or
 # compiler, as NAME@VERSION=ENTRY, where ENTRY is its JSON object.
@@ -94,6 +96,10 @@ foreach(file IN LISTS LINKED)
       if(NOT first STREQUAL "${name} ${version} is linked into randblocks statically.")
         message(FATAL_ERROR "${build}/notices/LICENSE.${name} is not the notice of "
                             "${name} ${version}: it begins \"${first}\"")
+      endif()
+      randblocks_notice_check(${build}/notices/LICENSE.${name} why)
+      if(why)
+        message(FATAL_ERROR "${why}")
       endif()
     endforeach()
     # The copyright carries our own licence whole, beside theirs.
@@ -169,11 +175,32 @@ function(components json type description)
     endforeach()
     string(JSON licence GET "${entry}" licence)
     string(JSON component SET "${component}" licenses "[{\"expression\": \"${licence}\"}]")
-    string(JSON purl GET "${entry}" purl)
-    string(JSON component SET "${component}" purl "\"${purl}\"")
-    string(JSON value ERROR_VARIABLE none GET "${entry}" externalReferences)
+    foreach(field IN ITEMS copyright cpe purl)
+      string(JSON value ERROR_VARIABLE none GET "${entry}" ${field})
+      if(NOT none)
+        randblocks_json_string(value "${value}")
+        string(JSON component SET "${component}" ${field} "${value}")
+      endif()
+    endforeach()
+    string(JSON value ERROR_VARIABLE none GET "${entry}" pedigree)
     if(NOT none)
-      string(JSON component SET "${component}" externalReferences "${value}")
+      string(JSON component SET "${component}" pedigree "${value}")
+    endif()
+    string(JSON references ERROR_VARIABLE none GET "${entry}" externalReferences)
+    if(none)
+      set(references "[]")
+    endif()
+    # The notice that travels with the program, by its name beside it.
+    string(JSON sum ERROR_VARIABLE none GET "${entry}" noticeSha256)
+    if(NOT none)
+      string(JSON name GET "${entry}" name)
+      string(JSON at LENGTH "${references}")
+      string(JSON references SET "${references}" ${at}
+             "{\"type\": \"license\", \"url\": \"LICENSE.${name}\", \"comment\": \"${name}'s notice, beside the program\", \"hashes\": [{\"alg\": \"SHA-256\", \"content\": \"${sum}\"}]}")
+    endif()
+    string(JSON at LENGTH "${references}")
+    if(at GREATER 0)
+      string(JSON component SET "${component}" externalReferences "${references}")
     endif()
     string(JSON list SET "${list}" ${at} "${component}")
     math(EXPR at "${at} + 1")
@@ -217,6 +244,13 @@ string(JSON bom SET "${bom}" specVersion "\"1.6\"")
 string(JSON bom SET "${bom}" version 1)
 string(JSON bom SET "${bom}" metadata "{}")
 string(JSON bom SET "${bom}" metadata timestamp "\"${time}\"")
+# What wrote it: this script, of the release's own source, run by CMake.
+string(CONCAT tools "{\"components\": [{\"type\": \"application\", \"group\": \"randblocks\", "
+       "\"name\": \"sbom.cmake\", \"version\": \"${VERSION}\", "
+       "\"description\": \"release/bom/sbom.cmake of ${tarballname}\"}, "
+       "{\"type\": \"application\", \"name\": \"cmake\", \"version\": \"${CMAKE_VERSION}\", "
+       "\"description\": \"CMake, which ran sbom.cmake\"}]}")
+string(JSON bom SET "${bom}" metadata tools "${tools}")
 string(JSON bom SET "${bom}" metadata component "${program}")
 string(JSON bom SET "${bom}" components "${linked}")
 string(JSON bom SET "${bom}" dependencies "[{\"ref\": \"randblocks@${VERSION}\", \"dependsOn\": ${needs}}]")
