@@ -25,6 +25,9 @@ cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/origins.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../releasecheck/notice.cmake)
 
+string(ASCII 2 open)
+string(ASCII 3 close)
+
 # entries JSON KEY OUT: the entries of a fragment's list, each a library or
 # compiler, as NAME@VERSION=ENTRY, where ENTRY is its JSON object.
 function(entries json key out)
@@ -40,7 +43,11 @@ function(entries json key out)
         message(FATAL_ERROR "${file}: a ${key} entry has no name or no version: "
                             "\"${name}\" \"${version}\"; its figure could not be read from the build.")
       endif()
+      # An item of a list: its semicolons escaped, and its brackets, which
+      # would keep CMake from splitting the list after it, stood in for.
       string(REPLACE ";" "\\;" entry "${entry}")
+      string(REPLACE "[" "${open}" entry "${entry}")
+      string(REPLACE "]" "${close}" entry "${entry}")
       list(APPEND found "${name}@${version}=${entry}")
     endforeach()
   endif()
@@ -150,7 +157,8 @@ function(components json type description)
   foreach(entry IN LISTS ARGN)
     string(REGEX MATCH "^([^=]*)=(.*)$" entry "${entry}")
     set(ref "${CMAKE_MATCH_1}")
-    set(entry "${CMAKE_MATCH_2}")
+    string(REPLACE "${open}" "[" entry "${CMAKE_MATCH_2}")
+    string(REPLACE "${close}" "]" entry "${entry}")
     set(component "{}")
     string(JSON component SET "${component}" type "\"${type}\"")
     string(JSON component SET "${component}" bom-ref "\"${ref}\"")
@@ -194,12 +202,12 @@ function(components json type description)
     string(JSON sum ERROR_VARIABLE none GET "${entry}" noticeSha256)
     if(NOT none)
       string(JSON name GET "${entry}" name)
-      string(JSON at LENGTH "${references}")
-      string(JSON references SET "${references}" ${at}
+      string(JSON count LENGTH "${references}")
+      string(JSON references SET "${references}" ${count}
              "{\"type\": \"license\", \"url\": \"LICENSE.${name}\", \"comment\": \"${name}'s notice, beside the program\", \"hashes\": [{\"alg\": \"SHA-256\", \"content\": \"${sum}\"}]}")
     endif()
-    string(JSON at LENGTH "${references}")
-    if(at GREATER 0)
+    string(JSON count LENGTH "${references}")
+    if(count GREATER 0)
       string(JSON component SET "${component}" externalReferences "${references}")
     endif()
     string(JSON list SET "${list}" ${at} "${component}")
