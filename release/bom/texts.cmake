@@ -72,7 +72,11 @@ endfunction()
 # URL's name is in the canonical form, but for the characters KEPT (a
 # version keeps ":" and "+").
 function(randblocks_purl_part out text)
-  set(keeps "${ARGV2}")
+  # ARGV2 only if given: a function sees its caller's ARGV2 otherwise.
+  set(keeps "")
+  if(ARGC GREATER 2)
+    set(keeps "${ARGV2}")
+  endif()
   set(encoded "")
   string(LENGTH "${text}" length)
   if(length GREATER 0)
