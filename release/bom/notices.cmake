@@ -10,10 +10,12 @@
 #                                came from, and its copyright and licence
 #                                texts as that source ships them
 #   FOLDER/copyright             Debian's machine-readable copyright: ours,
-#                                then a paragraph per library
+#                                the program's with its libraries', and
+#                                a paragraph per licence
 #   FOLDER/linked.json           as linkedread.cmake wrote it, each library
 #                                and compiler with its licence, purl,
-#                                supplier and origin
+#                                supplier, copyright, origin and its
+#                                notice's sum
 #   FOLDER/licences              the program's licences, one SPDX term a
 #                                line, ours first
 #   FOLDER/bundled.cmake         for the packages: the licences as one SPDX
@@ -40,7 +42,6 @@ set(holder "${CMAKE_MATCH_1}")
 randblocks_licence_paragraph(ours "${licence}")
 string(JSON count LENGTH "${linked}" libraries)
 set(names "")
-set(paragraphs "")
 # The licences of the whole program, ours first, each term once; and what
 # the packages say of the libraries in it: Debian's source packages of
 # those from Debian, and each library as rpm names a bundled one.
