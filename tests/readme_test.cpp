@@ -101,9 +101,13 @@ std::vector<std::string> quoteddiagnostics() {
   return quotes;
 }
 
-// How this system brings a failure about: the program's launch, or why
-// nothing here can.
-using making = std::variant<launch, std::string>;
+// How this system brings a failure about: the program's launch and what to
+// let go of once the run has ended; or why nothing here can.
+struct failing {
+  launch how;
+  std::function<void()> after = [] {};
+};
+using making = std::variant<failing, std::string>;
 
 // A line the README quotes, as the tests hold the program to it: with the C
 // library's words where the README gives those, and "..." where it leaves
@@ -124,7 +128,7 @@ making fulldevicerun() {
   if (!full) {
     return "needs /dev/full, which only Linux has";
   }
-  return launch{.out = full};
+  return failing{{.out = full}};
 #endif
 }
 
@@ -139,26 +143,27 @@ making filesizelimitrun() {
     return "no file";
   }
   unlink(name);
-  return launch{.out = file, .prepare = [] {
-                  // SIGXFSZ at its default, as a shell starts a program.
-                  signal(SIGXFSZ, SIG_DFL);
-                  const rlimit none{0, 0};
-                  setrlimit(RLIMIT_CORE, &none);
-                  setrlimit(RLIMIT_FSIZE, &none);
-                }};
+  return failing{{.out = file, .prepare = [] {
+                    // SIGXFSZ at its default, as a shell starts a program.
+                    signal(SIGXFSZ, SIG_DFL);
+                    const rlimit none{0, 0};
+                    setrlimit(RLIMIT_CORE, &none);
+                    setrlimit(RLIMIT_FSIZE, &none);
+                  }}};
 #endif
 }
 
 making writetakesnothingrun() {
 #if defined(_WIN32)
-  return "program_windows_test.cpp makes it on a full PIPE_NOWAIT pipe, held to the same line";
+  const nowaitpipe full = fullnowaitpipe();
+  return failing{{.out = full.client}, [full] { CloseHandle(full.server); }};
 #elif !defined(HAVE_SECCOMP)
   return "needs seccomp filters, which only Linux has, to make a write take nothing";
 #else
   if (emulated()) {
     return "the emulator refuses to install a seccomp filter for the program it runs";
   }
-  return launch{.prepare = [] { sandbox({writecall, STDOUT_FILENO, 0}); }};
+  return failing{{.prepare = [] { sandbox({writecall, STDOUT_FILENO, 0}); }}};
 #endif
 }
 
@@ -197,7 +202,9 @@ TEST_P(ReadmeQuote, IsTheLineTheProgramPrints) {
   if (const auto* whynot = std::get_if<std::string>(&made)) {
     GTEST_SKIP() << "the quote is held to the tests' line alone: " << *whynot;
   }
-  const auto o = run(std::get<launch>(made));
+  const auto& failure = std::get<failing>(made);
+  const auto o = run(failure.how);
+  failure.after();
   EXPECT_TRUE(exitedwith(o, 1)) << howended(o);
   EXPECT_EQ(o.err, *quote + "\n");
 }
