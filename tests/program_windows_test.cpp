@@ -74,25 +74,9 @@ TEST(BrokenPipe, OnADisconnectedNamedPipeEndsWithStatus141AndNothingOnStderr) {
 // WriteFile then succeeds and takes nothing. Better a report than a loop
 // that never ends.
 TEST(WriteError, WriteThatTakesNothingEndsWithOneLineAndStatusOne) {
-  const std::string name = R"(\\.\pipe\randblocks-nowait-)" + std::to_string(GetCurrentProcessId());
-  const HANDLE server = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND,
-                                         PIPE_TYPE_BYTE | PIPE_NOWAIT, 1, 64, 64, 0, nullptr);
-  ASSERT_NE(server, INVALID_HANDLE_VALUE) << "error " << GetLastError();
-  const HANDLE client =
-      CreateFileA(name.c_str(), GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(client, INVALID_HANDLE_VALUE) << "error " << GetLastError();
-  DWORD mode = PIPE_NOWAIT;
-  ASSERT_NE(SetNamedPipeHandleState(client, &mode, nullptr, nullptr), 0);
-  // Filled until it takes no more; nobody reads it.
-  const std::string filler(16, '#');
-  DWORD took = 0;
-  int writes = 0;
-  while (WriteFile(client, filler.data(), static_cast<DWORD>(filler.size()), &took, nullptr) != 0 &&
-         took > 0) {
-    ASSERT_LT(++writes, 1 << 16) << "the pipe never filled";
-  }
-  const auto o = run({.out = client});
-  CloseHandle(server);
+  const nowaitpipe full = fullnowaitpipe();
+  const auto o = run({.out = full.client});
+  CloseHandle(full.server);
   EXPECT_EQ(o.status, 1u);
   EXPECT_EQ(o.err, writeerror(nobyteswritten));
 }

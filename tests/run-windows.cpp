@@ -131,6 +131,31 @@ handle pipewithoutreader() {
   return p.writing;
 }
 
+nowaitpipe fullnowaitpipe() {
+  const std::string name = R"(\\.\pipe\randblocks-nowait-)" + std::to_string(GetCurrentProcessId());
+  nowaitpipe p{CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_NOWAIT, 1,
+                                64, 64, 0, nullptr),
+               nullptr};
+  EXPECT_NE(p.server, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+  p.client = CreateFileA(name.c_str(), GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(p.client, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+  DWORD mode = PIPE_NOWAIT;
+  EXPECT_NE(SetNamedPipeHandleState(p.client, &mode, nullptr, nullptr), 0);
+  // Filled until it takes no more; nobody reads it.
+  const std::string filler(16, '#');
+  DWORD took = 0;
+  int writes = 0;
+  while (WriteFile(p.client, filler.data(), static_cast<DWORD>(filler.size()), &took, nullptr) !=
+             0 &&
+         took > 0) {
+    if (++writes == 1 << 16) {
+      ADD_FAILURE() << "the pipe never filled";
+      break;
+    }
+  }
+  return p;
+}
+
 // Linux's full device, which Wine shows as Z:\dev\full; Windows itself has
 // none.
 std::optional<handle> fulldevice() {

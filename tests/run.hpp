@@ -96,6 +96,16 @@ extern const int notwritable;
 // A file that the build names from the tests' folder (launcher.hpp), as a
 // path the system can open.
 std::string fromtests(const char* path);
+
+// A named pipe in the non-blocking mode of named pipes, PIPE_NOWAIT, filled
+// until it takes no more and read by nobody: a write to its client end then
+// succeeds and takes nothing. The client end is for a child's standard
+// output; the server end is to be closed once the child has ended.
+struct nowaitpipe {
+  HANDLE server;
+  HANDLE client;
+};
+nowaitpipe fullnowaitpipe();
 #else
 // The program's path, and whether it runs under an emulator (started as its
 // argument), as a program built for another processor does here.
