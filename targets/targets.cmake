@@ -12,18 +12,17 @@
 #   cmake -DCOLUMNS="COLUMN..." -P targets.cmake
 #       every row, one a line, the named columns in the order asked,
 #       separated by tabs, the last column's words joined by spaces: one
-#       status message on standard output, behind CMake's "-- " (message()
-#       is the one way a script of CMake's writes without starting a
-#       process, and its other kinds go to standard error)
+#       status message on standard output, behind CMake's "-- " (a script
+#       writes there by message(STATUS) alone, unless it starts a process)
 cmake_policy(VERSION 3.25)
 
-# Reads the record at path file and sets, in the caller's scope,
-# record_file to that path, record_columns to the header's names and record_rows to the rows' line
-# numbers in the file, and for each row at line N, record_N to its fields
-# (the last column's words as one, joined by spaces). A macro, so that its
-# caller gets them all.
-macro(randblocks_record_read file)
-  set(record_file ${file})
+# Reads the record at path and sets, in the caller's scope, record_file to
+# that path, record_columns to the header's names, record_rows to the rows'
+# line numbers, and for the row at line N, record_N to its fields (the last
+# column's words as one, joined by spaces). A macro, so that its caller gets
+# them all.
+macro(randblocks_record_read path)
+  set(record_file ${path})
   file(STRINGS ${record_file} record_lines)
   set(record_columns "")
   set(record_rows "")
