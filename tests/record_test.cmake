@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # cmake -DSOURCE=TREE -DWORK=FOLDER -P record_test.cmake: the record's reader,
 # copied from TREE into FOLDER with a record of its own, read each way there
-# is: by targets/record, as the shell runs it; by targets.cmake run as a
+# is: by targets/record, as the shell runs it (also where PATH is unset,
+# as a test's empty environment has it); by targets.cmake run as a
 # script, as targets/record runs it; and by randblocks_target, as the build
 # does. Each record below must read as it says, or fail so that its error
 # names the row, its line and the column, and never be read shifted.
@@ -11,9 +12,9 @@ cmake_minimum_required(VERSION 3.25)
 # Each case: what the record has, the record itself, the columns asked of
 # the script (- for none), the target asked of randblocks_target (- for
 # none), and the words its error must hold, its whitespace taken as one
-# space, as CMake rewraps an error (and no ;, which would end a field);
-# or for a record that reads, what the
-# script prints and then what randblocks_target sets, whole (^...$).
+# space, as CMake rewraps an error (and no ;, which would end a field); or
+# for a record that reads, what the script prints and then what
+# randblocks_target sets, whole (^...$).
 set(header "# name        system  released\n")
 set(good "good-linux   Linux   tar.gz deb\n")
 set(cases
@@ -42,7 +43,7 @@ function(check case how status out err want)
   string(REGEX REPLACE "^-- " "" said "${said}")
   if(want MATCHES "^\\^")
     set(wantstatus 0)
-  elseif(how STREQUAL "targets/record")
+  elseif(how MATCHES "^targets/record")
     # The shell's readers tell its failure by this status.
     set(wantstatus 2)
   else()
@@ -69,6 +70,10 @@ foreach(case IN LISTS cases)
     execute_process(COMMAND ${tree}/targets/record ${asked} RESULT_VARIABLE status
                     OUTPUT_VARIABLE out ERROR_VARIABLE err)
     check("${name}" targets/record "${status}" "${out}" "${err}" "${listed}")
+    # As a program run with an empty environment calls it, through targets/run.
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=PATH ${tree}/targets/record ${asked}
+                    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    check("${name}" "targets/record where PATH is unset" "${status}" "${out}" "${err}" "${listed}")
     execute_process(COMMAND ${CMAKE_COMMAND} -DCOLUMNS=${columns} -P ${tree}/targets/targets.cmake
                     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
     check("${name}" "targets.cmake as a script" "${status}" "${out}" "${err}" "${listed}")
