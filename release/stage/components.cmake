@@ -3,17 +3,36 @@
 # randblocks_components(BUILD KIND OUT): the components that a kind of
 # release packs, as BUILD's kinds file names them (one kind a line, its
 # components after it, written from installrules.cmake); KIND * gives every
-# component that any kind packs. CMake's one reader of that file.
+# component that any kind packs. A kind the file does not name is an error,
+# as its release would pack nothing. The one reader of that file: the
+# shell's, release/stage/components, runs this file as a script:
+#
+#   cmake -DKIND=KIND -DBUILD=BUILD -P components.cmake
+#       the same components on one line, separated by spaces: a status
+#       message on standard output, behind CMake's "-- "
+cmake_policy(VERSION 3.25)
+
 function(randblocks_components build kind out)
   file(STRINGS ${build}/kinds lines)
   set(components "")
+  set(found FALSE)
   foreach(line IN LISTS lines)
     string(REPLACE " " ";" line "${line}")
     list(POP_FRONT line name)
     if(kind STREQUAL "*" OR name STREQUAL kind)
       list(APPEND components ${line})
+      set(found TRUE)
     endif()
   endforeach()
+  if(NOT found)
+    message(FATAL_ERROR "${build} packs nothing of kind ${kind}.")
+  endif()
   list(REMOVE_DUPLICATES components)
   set(${out} "${components}" PARENT_SCOPE)
 endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  randblocks_components("${BUILD}" "${KIND}" components)
+  list(JOIN components " " components)
+  message(STATUS "${components}")
+endif()
