@@ -1,61 +1,41 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-# cmake -DLINKED=FILES [-DORIGINS=ON -DLICENSE=FILE] -P sbom.cmake: fails
-# unless each linked.json of FILES (linkedread.cmake wrote them, one per
-# program's build) names every library in its program and every version it
-# gives; with ORIGINS, unless each also says where each library and
-# compiler came from and its licence, its build's notices are those of
+# cmake -DLINKED=FILES [-DORIGINS=ON -DLICENSE=FILE [-DRELEASE=ON]] -P sbom.cmake:
+# fails unless each linked.json of FILES (linkedread.cmake wrote them, one
+# per program's build) names every library in its program and every
+# version it gives; with ORIGINS, unless each also says where each library
+# and compiler came from and its licence, its build's notices are those of
 # exactly the libraries linked in, each with the licence texts its
 # copyright file names (notice.cmake), and its copyright carries LICENSE's
-# terms (where dpkg is missing, it says it skipped that). The
-# LinkedLibrariesNamed and LinkedLibrariesHaveNotices tests run it so.
-#
-# cmake -DLINKED=FILES -DNAME=NAME -DPROGRAM=FILE -DVERSION=VERSION
-#       -DTARBALL=FILE -DOUT=FILE -DLICENSE=FILE -P sbom.cmake:
-# with that check, writes OUT, the CycloneDX 1.6 bill of materials of the
-# program FILE, released as NAME: randblocks at VERSION, its licence and the
-# source tarball's SHA-256; each library linked into it statically (the
-# union of FILES, for a program that holds the programs of several builds)
-# and the compilers that built it. It says nothing of this machine: its
-# time is SOURCE_DATE_EPOCH's (string(TIMESTAMP) reads it), it has no
-# serial number, and its lists are sorted, so that it comes out the same
-# from any folder.
+# terms (where dpkg is missing, it says it skipped that, but for a
+# RELEASE). The LinkedLibrariesNamed and LinkedLibrariesHaveNotices tests
+# run it so; release/make runs it with RELEASE before release/bom/write
+# writes a program's bill of materials from the same FILES.
 cmake_minimum_required(VERSION 3.25)
 
 include(${CMAKE_CURRENT_LIST_DIR}/origins.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../releasecheck/notice.cmake)
 
-string(ASCII 2 open)
-string(ASCII 3 close)
-
 # entries JSON KEY OUT: the entries of a fragment's list, each a library or
-# compiler, as NAME@VERSION=ENTRY, where ENTRY is its JSON object.
+# compiler, as NAME@VERSION.
 function(entries json key out)
   string(JSON count LENGTH "${json}" ${key})
   set(found "")
   if(count GREATER 0)
     math(EXPR last "${count} - 1")
     foreach(at RANGE ${last})
-      string(JSON entry GET "${json}" ${key} ${at})
-      string(JSON name GET "${entry}" name)
-      string(JSON version GET "${entry}" version)
+      string(JSON name GET "${json}" ${key} ${at} name)
+      string(JSON version GET "${json}" ${key} ${at} version)
       if(name STREQUAL "" OR version STREQUAL "")
         message(FATAL_ERROR "${file}: a ${key} entry has no name or no version: "
                             "\"${name}\" \"${version}\"; its figure could not be read from the build.")
       endif()
-      # An item of a list: its semicolons escaped, and its brackets, which
-      # would keep CMake from splitting the list after it, stood in for.
-      string(REPLACE ";" "\\;" entry "${entry}")
-      string(REPLACE "[" "${open}" entry "${entry}")
-      string(REPLACE "]" "${close}" entry "${entry}")
-      list(APPEND found "${name}@${version}=${entry}")
+      list(APPEND found "${name}@${version}")
     endforeach()
   endif()
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
-set(libraries "")
-set(compilers "")
 foreach(file IN LISTS LINKED)
   file(READ ${file} json)
   string(JSON account GET "${json}" account)
@@ -69,18 +49,16 @@ foreach(file IN LISTS LINKED)
     message(FATAL_ERROR "${file}: no licence")
   endif()
   entries("${json}" libraries found_libraries)
-  list(APPEND libraries ${found_libraries})
   entries("${json}" compilers found)
   if(NOT found)
     message(FATAL_ERROR "${file}: no compiler")
   endif()
-  list(APPEND compilers ${found})
   # A bill of materials says where each thing came from and its licence,
   # and the notices beside it are those of exactly the libraries linked in.
-  if(OUT OR ORIGINS)
+  if(ORIGINS)
     randblocks_origin_errors("${json}" errors)
     find_program(dpkgquery dpkg-query)
-    if(errors AND NOT OUT AND NOT dpkgquery)
+    if(errors AND NOT RELEASE AND NOT dpkgquery)
       message("skipped: without dpkg, nothing here says where a library came from: ${errors}")
       return()
     elseif(errors)
@@ -92,7 +70,7 @@ foreach(file IN LISTS LINKED)
     file(GLOB notices RELATIVE ${build}/notices ${build}/notices/*)
     set(expected "")
     foreach(entry IN LISTS found_libraries)
-      string(REGEX MATCH "^([^@]*)@([^=]*)=" entry "${entry}")
+      string(REGEX MATCH "^([^@]*)@(.*)$" entry "${entry}")
       set(name "${CMAKE_MATCH_1}")
       set(version "${CMAKE_MATCH_2}")
       list(APPEND expected LICENSE.${name})
@@ -127,140 +105,3 @@ foreach(file IN LISTS LINKED)
     endif()
   endif()
 endforeach()
-if(NOT OUT)
-  return()
-endif()
-# The union of the fragments, each NAME@VERSION once (the first fragment's),
-# sorted.
-function(union out)
-  set(kept "")
-  set(refs "")
-  foreach(entry IN LISTS ARGN)
-    string(REGEX REPLACE "=.*" "" ref "${entry}")
-    if(NOT ref IN_LIST refs)
-      list(APPEND refs "${ref}")
-      list(APPEND kept "${entry}")
-    endif()
-  endforeach()
-  list(SORT kept)
-  set(${out} "${kept}" PARENT_SCOPE)
-endfunction()
-union(libraries ${libraries})
-union(compilers ${compilers})
-
-# components JSON TYPE DESCRIPTION ENTRIES: the entries as components of
-# the given type, each its own bom-ref, NAME@VERSION, with its licence,
-# purl and supplier (and, for zig, its package's hash and address).
-function(components json type description)
-  set(list "[]")
-  set(at 0)
-  foreach(entry IN LISTS ARGN)
-    string(REGEX MATCH "^([^=]*)=(.*)$" entry "${entry}")
-    set(ref "${CMAKE_MATCH_1}")
-    string(REPLACE "${open}" "[" entry "${CMAKE_MATCH_2}")
-    string(REPLACE "${close}" "]" entry "${entry}")
-    set(component "{}")
-    string(JSON component SET "${component}" type "\"${type}\"")
-    string(JSON component SET "${component}" bom-ref "\"${ref}\"")
-    foreach(field IN ITEMS supplier name version)
-      string(JSON value GET "${entry}" ${field})
-      string(JSON kind TYPE "${entry}" ${field})
-      if(kind STREQUAL "STRING")
-        set(value "\"${value}\"")
-      endif()
-      string(JSON component SET "${component}" ${field} "${value}")
-    endforeach()
-    string(JSON said ERROR_VARIABLE none GET "${entry}" description)
-    if(none)
-      set(said "${description}")
-    endif()
-    string(JSON component SET "${component}" description "\"${said}\"")
-    foreach(field IN ITEMS hashes)
-      string(JSON value ERROR_VARIABLE none GET "${entry}" ${field})
-      if(NOT none)
-        string(JSON component SET "${component}" ${field} "${value}")
-      endif()
-    endforeach()
-    string(JSON licence GET "${entry}" licence)
-    string(JSON component SET "${component}" licenses "[{\"expression\": \"${licence}\"}]")
-    foreach(field IN ITEMS copyright cpe purl)
-      string(JSON value ERROR_VARIABLE none GET "${entry}" ${field})
-      if(NOT none)
-        randblocks_json_string(value "${value}")
-        string(JSON component SET "${component}" ${field} "${value}")
-      endif()
-    endforeach()
-    string(JSON value ERROR_VARIABLE none GET "${entry}" pedigree)
-    if(NOT none)
-      string(JSON component SET "${component}" pedigree "${value}")
-    endif()
-    string(JSON references ERROR_VARIABLE none GET "${entry}" externalReferences)
-    if(none)
-      set(references "[]")
-    endif()
-    # The notice that travels with the program, by its name beside it.
-    string(JSON sum ERROR_VARIABLE none GET "${entry}" noticeSha256)
-    if(NOT none)
-      string(JSON name GET "${entry}" name)
-      string(JSON count LENGTH "${references}")
-      string(JSON references SET "${references}" ${count}
-             "{\"type\": \"license\", \"url\": \"LICENSE.${name}\", \"comment\": \"${name}'s notice, beside the program\", \"hashes\": [{\"alg\": \"SHA-256\", \"content\": \"${sum}\"}]}")
-    endif()
-    string(JSON count LENGTH "${references}")
-    if(count GREATER 0)
-      string(JSON component SET "${component}" externalReferences "${references}")
-    endif()
-    string(JSON list SET "${list}" ${at} "${component}")
-    math(EXPR at "${at} + 1")
-  endforeach()
-  set(${json} "${list}" PARENT_SCOPE)
-endfunction()
-
-file(SHA256 ${TARBALL} tarballsum)
-file(SHA256 ${PROGRAM} programsum)
-cmake_path(GET TARBALL FILENAME tarballname)
-cmake_path(GET PROGRAM FILENAME programname)
-string(TIMESTAMP time "%Y-%m-%dT%H:%M:%SZ" UTC)
-
-set(program "{}")
-string(JSON program SET "${program}" type "\"application\"")
-string(JSON program SET "${program}" bom-ref "\"randblocks@${VERSION}\"")
-string(JSON program SET "${program}" name "\"randblocks\"")
-string(JSON program SET "${program}" version "\"${VERSION}\"")
-string(JSON program SET "${program}" description "\"${programname} of ${NAME}\"")
-string(JSON program SET "${program}" licenses "[{\"license\": {\"id\": \"${licence}\"}}]")
-string(JSON program SET "${program}" purl "\"pkg:generic/randblocks@${VERSION}\"")
-string(JSON program SET "${program}" hashes "[{\"alg\": \"SHA-256\", \"content\": \"${programsum}\"}]")
-string(JSON program SET "${program}" externalReferences
-       "[{\"type\": \"source-distribution\", \"url\": \"${tarballname}\", \"hashes\": [{\"alg\": \"SHA-256\", \"content\": \"${tarballsum}\"}]}]")
-
-components(linked library "linked into ${programname} statically" ${libraries})
-components(built application "built ${programname}" ${compilers})
-set(needs "[]")
-string(JSON count LENGTH "${linked}")
-if(count GREATER 0)
-  math(EXPR last "${count} - 1")
-  foreach(at RANGE ${last})
-    string(JSON ref GET "${linked}" ${at} bom-ref)
-    string(JSON needs SET "${needs}" ${at} "\"${ref}\"")
-  endforeach()
-endif()
-
-set(bom "{}")
-string(JSON bom SET "${bom}" bomFormat "\"CycloneDX\"")
-string(JSON bom SET "${bom}" specVersion "\"1.6\"")
-string(JSON bom SET "${bom}" version 1)
-string(JSON bom SET "${bom}" metadata "{}")
-string(JSON bom SET "${bom}" metadata timestamp "\"${time}\"")
-# What wrote it: this script, of the release's own source, run by CMake.
-string(CONCAT tools "{\"components\": [{\"type\": \"application\", \"group\": \"randblocks\", "
-       "\"name\": \"sbom.cmake\", \"version\": \"${VERSION}\", "
-       "\"description\": \"release/bom/sbom.cmake of ${tarballname}\"}, "
-       "{\"type\": \"application\", \"name\": \"cmake\", \"version\": \"${CMAKE_VERSION}\", "
-       "\"description\": \"CMake, which ran sbom.cmake\"}]}")
-string(JSON bom SET "${bom}" metadata tools "${tools}")
-string(JSON bom SET "${bom}" metadata component "${program}")
-string(JSON bom SET "${bom}" components "${linked}")
-string(JSON bom SET "${bom}" dependencies "[{\"ref\": \"randblocks@${VERSION}\", \"dependsOn\": ${needs}}]")
-string(JSON bom SET "${bom}" formulation "[{\"bom-ref\": \"build\", \"components\": ${built}}]")
-file(WRITE ${OUT} "${bom}\n")
