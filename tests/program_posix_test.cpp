@@ -143,10 +143,15 @@ TEST(Program, WaitsForRoomOnAFullNonBlockingStdout) {
   ASSERT_GE(arrived.size(), filled);
   EXPECT_EQ(arrived.substr(0, filled), std::string(filled, '#'));
   checklisting(arrived.substr(filled));
-  // Spinning through the reader's delay would cost about that much CPU.
-  const auto cpu = std::chrono::seconds(o.usage.ru_utime.tv_sec + o.usage.ru_stime.tv_sec) +
-                   std::chrono::microseconds(o.usage.ru_utime.tv_usec + o.usage.ru_stime.tv_usec);
-  EXPECT_LT(cpu, late / 3);
+  // Spinning through the reader's delay would cost about that much CPU
+  // beyond what any run costs: under an emulator its start alone can take
+  // a third of the delay, so the wait is held to an ordinary run's cost.
+  const auto cpu = [](const rusage& usage) {
+    return std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+  };
+  const auto ordinary = run({});
+  EXPECT_LT(cpu(o.usage), cpu(ordinary.usage) + late / 3);
 }
 
 // Makes s a stream socket pair whose sending end s[1], to be the program's
