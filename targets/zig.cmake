@@ -22,4 +22,12 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Darwin")
   set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT -s)
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(CMAKE_STRIP ${zig}/strip CACHE FILEPATH "")
+  # zig builds a target's C and C++ libraries anew, a minute or more of
+  # work, for position-independent code and for not, as for each
+  # optimisation: so everything it links here is position-independent, as
+  # the program is (configure's probes and the tests too), and each
+  # library is built once for Release and once for configure's unoptimised
+  # probes, not twice more.
+  set(CMAKE_C_FLAGS_INIT -fPIE)
+  set(CMAKE_CXX_FLAGS_INIT -fPIE)
 endif()

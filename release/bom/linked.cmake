@@ -91,7 +91,13 @@ if(CMAKE_CXX_COMPILER MATCHES "/targets/zig/compile$")
   set(account symbols)
   find_program(RANDBLOCKS_LLVM_NM NAMES llvm-nm llvm-nm-14)
   file(WRITE ${probe}/zig/probe.cpp "int main() {}\n")
-  execute_process(COMMAND ${zig} build-exe probe.cpp -lc++ -target ${randblocks_triplet} --verbose-link
+  # Position-independent on Linux, as configure's probes are (zig.cmake),
+  # whose libraries it then links, not some of its own.
+  set(pie "")
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    set(pie -fPIE)
+  endif()
+  execute_process(COMMAND ${zig} build-exe probe.cpp -lc++ -target ${randblocks_triplet} ${pie} --verbose-link
                           -femit-bin=${probe}/zig/probe
                   WORKING_DIRECTORY ${probe}/zig ERROR_VARIABLE link COMMAND_ERROR_IS_FATAL ANY)
   # When zig first builds the archives it also prints how it made them;
