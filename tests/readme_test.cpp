@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 // The README as its reader takes it: every line it quotes from standard
-// error is one the program prints. Where this system can bring the failure
+// error is one the program prints (and so is every line the manual page
+// shows). Where this system can bring the failure
 // about, the program is run into it and its line compared with the quote
 // byte for byte. Every quote is also held to the line the other tests hold
 // the program to (diagnostic.hpp), which is all that can be done here for
@@ -188,6 +189,41 @@ TEST(Readme, QuotesNoLineTheProgramDoesNotPrint) {
     const bool known = std::any_of(quotedlines.begin(), quotedlines.end(),
                                    [&](const quoted& q) { return asquoted(q.line) == quote; });
     EXPECT_TRUE(known) << "the README quotes `" << quote << "`, which the program does not print";
+  }
+}
+
+// The manual page's examples of standard error: the lines of its .EX
+// blocks that start as the program's lines do, with roff's \- a hyphen.
+std::vector<std::string> manualpagediagnostics() {
+  std::ifstream file(RANDBLOCKS_MANUAL, std::ios::binary);
+  EXPECT_TRUE(file) << "cannot open " << RANDBLOCKS_MANUAL;
+  std::vector<std::string> quotes;
+  bool example = false;
+  for (std::string line; std::getline(file, line);) {
+    if (line.starts_with(".EX")) {
+      example = true;
+    } else if (line.starts_with(".EE")) {
+      example = false;
+    } else if (example && line.starts_with("randblocks: ")) {
+      for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) {
+        line.replace(at, 2, "-");
+      }
+      quotes.push_back(line);
+    }
+  }
+  return quotes;
+}
+
+// The manual page shows a failed write's line; it must be one the program
+// prints, as the README's are.
+TEST(ManualPage, ShowsOnlyLinesTheProgramPrints) {
+  const auto quotes = manualpagediagnostics();
+  EXPECT_FALSE(quotes.empty()) << RANDBLOCKS_MANUAL << " shows no line of standard error";
+  for (const auto& quote : quotes) {
+    const bool known = std::any_of(quotedlines.begin(), quotedlines.end(),
+                                   [&](const quoted& q) { return asquoted(q.line) == quote; });
+    EXPECT_TRUE(known) << "the manual page shows `" << quote
+                       << "`, which the program does not print";
   }
 }
 
