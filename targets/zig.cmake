@@ -9,6 +9,7 @@ set(CMAKE_C_COMPILER ${zig}/compile cc ${triplet})
 set(CMAKE_CXX_COMPILER ${zig}/compile c++ ${triplet})
 set(CMAKE_AR ${zig}/ar CACHE FILEPATH "")
 set(CMAKE_RANLIB ${zig}/ranlib CACHE FILEPATH "")
+set(flags "")
 if(CMAKE_SYSTEM_NAME STREQUAL "Darwin")
   # Darwin 20 is macOS 11, the oldest system zig's SDK builds for.
   set(CMAKE_SYSTEM_VERSION 20.0)
@@ -20,14 +21,26 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Darwin")
   # and would leave the build folder's paths in the debugger's map of
   # objects.
   set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT -s)
+  # And so is every other link, configure's too, to link the same
+  # libraries (below).
+  set(flags "-s ")
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(CMAKE_STRIP ${zig}/strip CACHE FILEPATH "")
-  # zig builds a target's C and C++ libraries anew, a minute or more of
-  # work, for position-independent code and for not, as for each
-  # optimisation: so everything it links here is position-independent, as
-  # the program is (configure's probes and the tests too), and each
-  # library is built once for Release and once for configure's unoptimised
-  # probes, not twice more.
-  set(CMAKE_C_FLAGS_INIT -fPIE)
-  set(CMAKE_CXX_FLAGS_INIT -fPIE)
+  # Position-independent, as the program is.
+  set(flags "-fPIE ")
 endif()
+# zig builds a target's C and C++ libraries anew, a minute or more of work,
+# for each way of linking: optimised or not, stripped or not,
+# position-independent or not, link-time optimised or not, a program or a
+# DLL. A link takes its way from the flags on its own line, and CMake links
+# its compiler check and configure's probes with these flags alone: so
+# every link here, those and the tests' too, says what the Release
+# program's says, and the libraries are built once (twice for Windows,
+# whose tests link DLLs). -fno-lto: a probe built from source and linked in
+# one step would turn link-time optimisation on. Debug still compiles
+# unoptimised.
+string(APPEND flags "-O2 -fno-lto")
+set(CMAKE_C_FLAGS_INIT "${flags}")
+set(CMAKE_CXX_FLAGS_INIT "${flags}")
+set(CMAKE_C_FLAGS_DEBUG_INIT -O0)
+set(CMAKE_CXX_FLAGS_DEBUG_INIT -O0)

@@ -91,13 +91,18 @@ if(CMAKE_CXX_COMPILER MATCHES "/targets/zig/compile$")
   set(account symbols)
   find_program(RANDBLOCKS_LLVM_NM NAMES llvm-nm llvm-nm-14)
   file(WRITE ${probe}/zig/probe.cpp "int main() {}\n")
-  # Position-independent on Linux, as configure's probes are (zig.cmake),
-  # whose libraries it then links, not some of its own.
-  set(pie "")
+  # Linked as every link of the build is (zig.cmake): optimised, without
+  # link-time optimisation, position-independent on Linux, stripped on
+  # macOS; so it names the very archives the program links, and zig
+  # builds no others for it.
+  set(way "")
   if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-    set(pie -fPIE)
+    set(way -fPIE)
+  elseif(CMAKE_SYSTEM_NAME STREQUAL "Darwin")
+    set(way -fstrip)
   endif()
-  execute_process(COMMAND ${zig} build-exe probe.cpp -lc++ -target ${randblocks_triplet} ${pie} --verbose-link
+  execute_process(COMMAND ${zig} build-exe probe.cpp -lc++ -target ${randblocks_triplet} ${way}
+                          -O ReleaseFast -fno-lto --verbose-link
                           -femit-bin=${probe}/zig/probe
                   WORKING_DIRECTORY ${probe}/zig ERROR_VARIABLE link COMMAND_ERROR_IS_FATAL ANY)
   # When zig first builds the archives it also prints how it made them;
