@@ -16,13 +16,10 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Darwin")
   # CMake asks for Apple's install_name_tool, which only fixes up libraries
   # on install; nothing built here is installed, so a stand-in does.
   set(CMAKE_INSTALL_NAME_TOOL /bin/true CACHE FILEPATH "")
-  # A Release program is stripped as zig links it, before zig signs it: a
-  # strip afterwards would break the signature that arm64 macOS insists on,
-  # and would leave the build folder's paths in the debugger's map of
-  # objects.
-  set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT -s)
-  # And so is every other link, configure's too, to link the same
-  # libraries (below).
+  # Every link is stripped as zig links it, before zig signs it: a strip
+  # afterwards would break the signature that arm64 macOS insists on, and
+  # would leave the build folder's paths in the debugger's map of objects.
+  # configure's links too, to link the same libraries (below).
   set(flags "-s ")
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(CMAKE_STRIP ${zig}/strip CACHE FILEPATH "")
