@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -27,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "calls.hpp"
 #include "diagnostic.hpp"
 #include "listingcheck.hpp"
 #include "run.hpp"
@@ -107,51 +109,118 @@ INSTANTIATE_TEST_SUITE_P(Inherited, BrokenPipe,
 
 // A reader that is slow to start: the program finds its non-blocking stdout
 // full and must wait for room, by poll, not by spinning on EAGAIN.
-TEST(Program, WaitsForRoomOnAFullNonBlockingStdout) {
-  int p[2];
-  ASSERT_EQ(pipe(p), 0);
+class FullNonBlockingStdout : public testing::Test {
+ protected:
+  static constexpr auto late = 300ms;
+
+  void SetUp() override {
+    ASSERT_EQ(pipe(p), 0);
 #if defined(F_SETPIPE_SZ)
-  // A small pipe keeps the filler small; elsewhere it fills as it is.
-  ASSERT_GT(fcntl(p[1], F_SETPIPE_SZ, 4096), 0);
+    // A small pipe keeps the filler small; elsewhere it fills as it is.
+    ASSERT_GT(fcntl(p[1], F_SETPIPE_SZ, 4096), 0);
 #endif
-  ASSERT_EQ(fcntl(p[1], F_SETFL, O_NONBLOCK), 0);
-  const std::string filler(512, '#');
-  std::size_t filled = 0;
-  for (ssize_t took; (took = write(p[1], filler.data(), filler.size())) > 0;) {
-    filled += static_cast<std::size_t>(took);
-  }
-  ASSERT_EQ(errno, EAGAIN);
-
-  constexpr auto late = 300ms;
-  std::string arrived;
-  std::thread reader([&] {
-    std::this_thread::sleep_for(late);
-    char chunk[64];
-    for (ssize_t got; (got = read(p[0], chunk, sizeof chunk)) > 0;) {
-      arrived.append(chunk, static_cast<std::size_t>(got));
-      std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(fcntl(p[1], F_SETFL, O_NONBLOCK), 0);
+    const std::string filler(512, '#');
+    for (ssize_t took; (took = write(p[1], filler.data(), filler.size())) > 0;) {
+      filled += static_cast<std::size_t>(took);
     }
-  });
-  const int writeend = p[1];
-  const auto o = run({.prepare = [writeend] { dup2(writeend, STDOUT_FILENO); }});
-  close(p[1]);
-  reader.join();
-  close(p[0]);
+    ASSERT_EQ(errno, EAGAIN);
+  }
 
-  EXPECT_TRUE(exitedwith(o, 0));
-  EXPECT_EQ(o.err, "");
-  ASSERT_GE(arrived.size(), filled);
-  EXPECT_EQ(arrived.substr(0, filled), std::string(filled, '#'));
-  checklisting(arrived.substr(filled));
-  // Spinning through the reader's delay would cost about that much CPU
-  // beyond what any run costs: under an emulator its start alone can take
-  // a third of the delay, so the wait is held to an ordinary run's cost.
+  void TearDown() override { close(p[0]); }
+
+  // The program run as how says, into the full pipe, whose reader begins
+  // late after the start: it sets reading, then calls atreading, if given.
+  outcome runlate(launch how, const std::function<void()>& atreading = {}) {
+    std::thread reader([this, &atreading] {
+      std::this_thread::sleep_for(late);
+      reading = true;
+      if (atreading) {
+        atreading();
+      }
+      char chunk[64];
+      for (ssize_t got; (got = read(p[0], chunk, sizeof chunk)) > 0;) {
+        arrived.append(chunk, static_cast<std::size_t>(got));
+        std::this_thread::sleep_for(1ms);
+      }
+    });
+    const int writeend = p[1];
+    how.prepare = [writeend, before = how.prepare] {
+      dup2(writeend, STDOUT_FILENO);
+      if (before) {
+        before();
+      }
+    };
+    auto o = run(how);
+    close(p[1]);
+    reader.join();
+    return o;
+  }
+
+  // Whatever the wait, the filler and then the whole listing arrive, and the
+  // run ends well.
+  void checkarrived(const outcome& o) {
+    EXPECT_TRUE(exitedwith(o, 0)) << howended(o);
+    EXPECT_EQ(o.err, "");
+    ASSERT_GE(arrived.size(), filled);
+    EXPECT_EQ(arrived.substr(0, filled), std::string(filled, '#'));
+    checklisting(arrived.substr(filled));
+  }
+
+  int p[2]{};
+  std::size_t filled = 0;
+  std::string arrived;
+  std::atomic<bool> reading = false;
+};
+
+// Spinning through the reader's delay would cost about that much processor
+// time beyond what any run costs: under an emulator its start alone can take
+// a third of the delay, so the wait is held to an ordinary run's cost. A
+// loaded machine hides a spin from this, as it gives the spinner little of
+// a core; the count of calls below does not.
+TEST_F(FullNonBlockingStdout, IsWaitedOnAtAnOrdinaryRunsCost) {
+  const auto o = runlate({});
+  checkarrived(o);
   const auto cpu = [](const rusage& usage) {
     return std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
   };
   const auto ordinary = run({});
   EXPECT_LT(cpu(o.usage), cpu(ordinary.usage) + late / 3);
+}
+
+// While the pipe stays full, a wait by poll is one write that fails and
+// one poll that returns once the reader comes; a loop on EAGAIN, or on a
+// poll that does not wait, makes thousands of calls in the reader's delay
+// however loaded the machine. They are counted from outside the program:
+// by ptrace, or where the program runs under qemu, in the emulator's log
+// as it stands when the reader comes.
+TEST_F(FullNonBlockingStdout, IsWaitedOnInAFewCallsWhileItStaysFull) {
+#if !defined(__linux__)
+  GTEST_SKIP() << "counts the program's calls by ptrace or qemu, which only Linux has";
+#else
+  long count = -1;
+  outcome o;
+  if (emulated()) {
+    char log[] = "/tmp/randblocks-calls-XXXXXX";
+    const int file = mkstemp(log);
+    ASSERT_GE(file, 0);
+    close(file);
+    o = runlate({.environment = loggingcalls(log)}, [&] { count = countlogged(log); });
+    unlink(log);
+  } else {
+#if !defined(HAVE_PTRACE_CALLS)
+    GTEST_SKIP() << "needs ptrace's PTRACE_GET_SYSCALL_INFO, which this C library lacks";
+#else
+    o = runlate({.prepare = betraced, .meanwhile = [&](pid_t child) {
+                   count = countcalls(child, [this] { return !reading; });
+                 }});
+#endif
+  }
+  checkarrived(o);
+  EXPECT_GE(count, 2) << "no write that failed and no poll seen: the pipe was not full";
+  EXPECT_LE(count, 8) << "writes and polls while the pipe stayed full: a spin";
+#endif
 }
 
 // Makes s a stream socket pair whose sending end s[1], to be the program's

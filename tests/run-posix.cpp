@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -42,7 +43,12 @@ void give(int fd, int target) {
 // glibc declares it, macOS's C library does not.
 extern char** environ;  // NOLINT(readability-redundant-declaration)
 
-const char* const program = programpath;
+// A copy that stands in for the program, named by RANDBLOCKS_TESTS_PROGRAM,
+// shows a test failing on a program without the property it holds.
+const char* const program = [] {
+  const char* const standin = std::getenv("RANDBLOCKS_TESTS_PROGRAM");
+  return standin != nullptr && *standin != '\0' ? standin : programpath;
+}();
 
 bool emulated() { return emulator[0] != nullptr; }
 
