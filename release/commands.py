@@ -1,0 +1,75 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
+"""Running tools, and stopping with a reason, for the release's scripts.
+
+A tool that fails raises Failed, which carries its command line, status and
+standard error; a check that refuses raises Refused with its reason. main()
+turns either into the script's last line, naming the line of this tree that
+ran the tool, so that no failure is lost or told without its place.
+"""
+import os
+import shlex
+import subprocess
+import sys
+import traceback
+from pathlib import Path
+
+TOP = Path(__file__).resolve().parents[1]
+
+
+class Failed(Exception):
+    def __init__(self, args, status, stderr):
+        self.command, self.status, self.stderr = args, status, stderr
+        super().__init__(f"{shlex.join(map(str, args))}: status {status}")
+
+
+class Refused(Exception):
+    """A check's or a script's own refusal: its message is the whole story."""
+
+    def __init__(self, message, status=1):
+        self.status = status
+        super().__init__(message)
+
+
+def run(*args, cwd=None, env=None, input=None, stdout=subprocess.PIPE, stderr=subprocess.PIPE):
+    """Runs args, returns its standard output as text, raises Failed unless it exits 0.
+
+    env adds to this process's environment; a value of None removes one."""
+    environment = None
+    if env:
+        environment = {**os.environ, **{k: v for k, v in env.items() if v is not None}}
+        for name in [k for k, v in env.items() if v is None]:
+            environment.pop(name, None)
+    done = subprocess.run([str(a) for a in args], cwd=cwd, env=environment, input=input,
+                          stdout=stdout, stderr=stderr, text=isinstance(input, str) or input is None)
+    if done.returncode != 0:
+        raise Failed(args, done.returncode, done.stderr if isinstance(done.stderr, str) else "")
+    return done.stdout if isinstance(done.stdout, str) else ""
+
+
+def where(error):
+    """The innermost frame of this tree's own code that the error passed through, as PATH:LINE."""
+    frames = [f for f in traceback.extract_tb(error.__traceback__)
+              if Path(f.filename).resolve().is_relative_to(TOP) and Path(f.filename).name != "commands.py"]
+    frame = frames[-1] if frames else traceback.extract_tb(error.__traceback__)[-1]
+    path = Path(frame.filename).resolve()
+    return f"{path.relative_to(TOP) if path.is_relative_to(TOP) else path}:{frame.lineno}"
+
+
+def main(body, name=None, out=sys.stderr):
+    """Runs body(); a failure ends the script with one last line that says where it was."""
+    name = name or Path(sys.argv[0]).name
+    try:
+        body()
+    except Refused as refusal:
+        print(refusal, file=out, flush=True)
+        sys.exit(refusal.status)
+    except Failed as failure:
+        if failure.stderr:
+            sys.stderr.write(failure.stderr if failure.stderr.endswith("\n") else failure.stderr + "\n")
+        print(f"{name}: failed at {where(failure)}: {failure}", file=sys.stderr, flush=True)
+        sys.exit(1)
+    except Exception as error:  # a fault of the script itself: said the same way
+        traceback.print_exc()
+        print(f"{name}: failed at {where(error)}: {type(error).__name__}: {error}", file=sys.stderr, flush=True)
+        sys.exit(1)
