@@ -23,6 +23,15 @@ class Failed(Exception):
         super().__init__(f"{shlex.join(map(str, args))}: status {status}")
 
 
+class Unmet(Exception):
+    """A check that did not hold: said with the line that checked it."""
+
+
+def require(holds, message):
+    if not holds:
+        raise Unmet(message)
+
+
 class Refused(Exception):
     """A check's or a script's own refusal: its message is the whole story."""
 
@@ -31,17 +40,19 @@ class Refused(Exception):
         super().__init__(message)
 
 
-def run(*args, cwd=None, env=None, input=None, stdout=subprocess.PIPE, stderr=subprocess.PIPE):
+def run(*args, cwd=None, env=None, input=None, stdin=None, stdout=subprocess.PIPE, stderr=subprocess.PIPE):
     """Runs args, returns its standard output as text, raises Failed unless it exits 0.
 
-    env adds to this process's environment; a value of None removes one."""
+    env adds to this process's environment; a value of None removes one. The
+    tool keeps the descriptors this process was given, make's job slots among
+    them, so that a build it starts takes its share of them."""
     environment = None
     if env:
         environment = {**os.environ, **{k: v for k, v in env.items() if v is not None}}
         for name in [k for k, v in env.items() if v is None]:
             environment.pop(name, None)
-    done = subprocess.run([str(a) for a in args], cwd=cwd, env=environment, input=input,
-                          stdout=stdout, stderr=stderr, text=isinstance(input, str) or input is None)
+    done = subprocess.run([str(a) for a in args], cwd=cwd, env=environment, input=input, stdin=stdin,
+                          close_fds=False, stdout=stdout, stderr=stderr, text=isinstance(input, str) or input is None)
     if done.returncode != 0:
         raise Failed(args, done.returncode, done.stderr if isinstance(done.stderr, str) else "")
     return done.stdout if isinstance(done.stdout, str) else ""
@@ -64,6 +75,9 @@ def main(body, name=None, out=sys.stderr):
     except Refused as refusal:
         print(refusal, file=out, flush=True)
         sys.exit(refusal.status)
+    except Unmet as unmet:
+        print(f"{name}: failed at {where(unmet)}: {unmet}", file=sys.stderr, flush=True)
+        sys.exit(1)
     except Failed as failure:
         if failure.stderr:
             sys.stderr.write(failure.stderr if failure.stderr.endswith("\n") else failure.stderr + "\n")
