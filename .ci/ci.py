@@ -77,6 +77,8 @@ def runstep(step, after):
             (CI / "status" / step).write_text(f"skipped - after {before}\n")
             return say(f"skipped {step}, as {before} did not pass")
     say(f"started {step}")
+    for folder in ("logs", "status"):
+        (CI / folder).mkdir(parents=True, exist_ok=True)
     started, log = time.time(), CI / "logs" / f"{step}.log"
     with log.open("w") as out:
         done = subprocess.run([sys.executable, "-B", "-u", TOP / ".ci/steps.py", step], cwd=TOP,
@@ -102,8 +104,7 @@ def main(args):
         if not hasattr(steps, step.replace("-", "_")):
             raise Refused(f"run: no function {step.replace('-', '_')} in .ci/steps.py for the step {step}", 2)
     chosen = graph(*args) if args else everything
-    for folder in ("logs", "status"):
-        (CI / folder).mkdir(parents=True, exist_ok=True)
+    (CI / "logs").mkdir(parents=True, exist_ok=True)
     # Only the steps that run now start afresh; the others' logs stay.
     for step in chosen:
         (CI / "logs" / f"{step}.log").unlink(missing_ok=True)
