@@ -67,6 +67,8 @@ def say(text):
 def runstep(step, after):
     """One step, unless a step it comes after did not pass; its output to its log, its status
     and its wall and processor seconds (its builds' compilers among them) to its status file."""
+    for folder in ("logs", "status"):
+        (CI / folder).mkdir(parents=True, exist_ok=True)
     for before in after:
         log = CI / "logs" / f"{before}.log"
         # A step beside make's job slots that this run began, as its fresh log says.
@@ -77,8 +79,6 @@ def runstep(step, after):
             (CI / "status" / step).write_text(f"skipped - after {before}\n")
             return say(f"skipped {step}, as {before} did not pass")
     say(f"started {step}")
-    for folder in ("logs", "status"):
-        (CI / folder).mkdir(parents=True, exist_ok=True)
     started, log = time.time(), CI / "logs" / f"{step}.log"
     with log.open("w") as out:
         done = subprocess.run([sys.executable, "-B", "-u", TOP / ".ci/steps.py", step], cwd=TOP,

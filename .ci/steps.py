@@ -28,16 +28,19 @@ SHOWN = {"stdout": None, "stderr": None}
 
 def show(*args, **kwargs):
     """args run with their output in the step's log."""
+    __tracebackhide__ = True
     run(*args, cwd=kwargs.pop("cwd", TOP), **SHOWN, **kwargs)
 
 
 def tool(name, package):
+    __tracebackhide__ = True
     if not shutil.which(name):
         raise Refused(f"run: {name} is missing (Debian: apt install {package})", 127)
 
 
 def piped(producer, consumer):
     """producer's output into consumer, as a shell's pipe hands it over, byte for byte."""
+    __tracebackhide__ = True
     with subprocess.Popen([str(a) for a in producer], stdout=subprocess.PIPE, close_fds=False, cwd=TOP) as first:
         show(*consumer, stdin=first.stdout)
     if first.returncode:
@@ -45,6 +48,7 @@ def piped(producer, consumer):
 
 
 def islisting(*program):
+    __tracebackhide__ = True
     piped(program, [TOP / ".ci/islisting"])
 
 

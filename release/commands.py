@@ -59,12 +59,13 @@ def run(*args, cwd=None, env=None, input=None, stdin=None, stdout=subprocess.PIP
 
 
 def where(error):
-    """The innermost frame of this tree's own code that the error passed through, as PATH:LINE."""
-    frames = [f for f in traceback.extract_tb(error.__traceback__)
-              if Path(f.filename).resolve().is_relative_to(TOP) and Path(f.filename).name != "commands.py"]
-    frame = frames[-1] if frames else traceback.extract_tb(error.__traceback__)[-1]
-    path = Path(frame.filename).resolve()
-    return f"{path.relative_to(TOP) if path.is_relative_to(TOP) else path}:{frame.lineno}"
+    """The innermost frame of this tree's own code that the error passed through, as PATH:LINE;
+    a helper that hides itself as pytest's do (__tracebackhide__) names its caller's line."""
+    frames = [(Path(frame.f_code.co_filename).resolve(), line) for frame, line in traceback.walk_tb(error.__traceback__)
+              if not frame.f_locals.get("__tracebackhide__")]
+    mine = [(path, line) for path, line in frames if path.is_relative_to(TOP) and path.name != "commands.py"]
+    path, line = (mine or frames)[-1]
+    return f"{path.relative_to(TOP) if path.is_relative_to(TOP) else path}:{line}"
 
 
 def main(body, name=None, out=sys.stderr):
