@@ -10,6 +10,8 @@
 # chains come first; each recipe runs one step and always succeeds, so that
 # make goes on with every step that still can.
 RUN = .ci/ci.py --step
+# The record's rows are this file's alone, not the builds' its steps start.
+MAKEOVERRIDES =
 STEPS = packages freshroots rebuilder-root wine testline failline tarball $(TARGETS) \
   benchbuild sanitize strict getentropy libcxx libcxx-dynamic format shellcheck reuse presets \
   weight cppcheck plain-mingw clang-tidy-posix clang-tidy-windows install deb spinload \

@@ -53,7 +53,7 @@ def islisting(*program):
 
 
 def readmeline(heading):
-    return run(TOP / ".ci/readmeline", heading)
+    return run(TOP / ".ci/readmeline", heading).strip()
 
 
 def sums(folder, *patterns):
@@ -205,10 +205,11 @@ def shellcheck():
     """Every shell script of the tree, known by its first line (a library names its shell
     there), following what each sources, with the checks .shellcheckrc adds."""
     scripts = []
-    for path in sorted(TOP.rglob("*")):
-        if path.is_file() and not path.relative_to(TOP).parts[0] in ("build", ".git"):
-            with path.open(errors="replace") as file:
-                first = file.readline()
+    for folder, folders, files in os.walk(TOP):
+        folders[:] = sorted(f for f in folders if Path(folder, f) not in (TOP / "build", TOP / ".git"))
+        for path in sorted(Path(folder, file) for file in files):
+            with path.open(errors="replace") as opened:
+                first = opened.readline()
             if first.startswith("#!") and "sh" in first or first.startswith("# shellcheck shell="):
                 scripts.append(f"./{path.relative_to(TOP)}")
     require(scripts, "shellcheck: no shell script found")
@@ -275,7 +276,7 @@ def presets():
 def weight():
     """The machinery's weight beside the program, before its rewrite into one language began
     and now; the counter's own tests first, leaving no cache in the tree for the source tarball."""
-    show("/usr/bin/python3", "-m", "pytest", "-q", "-p", "no:cacheprovider", ".ci/test_weight.py",
+    show("/usr/bin/python3", "-m", "pytest", "-q", "-p", "no:cacheprovider", ".ci", "release",
          env={"PYTHONDONTWRITEBYTECODE": "1"})
     show(".ci/weight", "71a4c5f", "HEAD")
 
@@ -304,7 +305,8 @@ def install():
         require(os.access(program, os.X_OK), "install: no program bin/randblocks")
         require(page.is_file(), "install: no manual page share/man/man1/randblocks.1")
         lint = run("groff", "-man", "-ww", "-z", page, stderr=subprocess.STDOUT)
-        require(not lint, f"install: groff finds fault with the manual page:\n{lint}")
+        print(lint, end="")
+        require(not lint, "install: groff finds fault with the manual page")
         islisting(program)
 
 
@@ -330,10 +332,12 @@ def spinload():
                                           env={**os.environ, "RANDBLOCKS_TESTS_PROGRAM":
                                                str(TOP / f"build/release/tests/standin_{standin}")})
                     output = said.stdout.splitlines()
+                    at = next((n for n, line in enumerate(output) if "count) <= " in line), -2)
+                    if not (said.returncode and output[at + 1:at + 2] and output[at + 1].endswith("a spin")):
+                        print(said.stdout)
                     require(said.returncode, f"spinload: standin_{standin} spins, and passed {only} under load")
-                    at = next((n for n, line in enumerate(output) if "count) <= " in line), None)
-                    require(at is not None and output[at + 1:at + 2] and output[at + 1].endswith("a spin"),
-                            f"spinload: standin_{standin} failed, but not by its count of calls:\n" + "\n".join(output))
+                    require(output[at + 1:at + 2] and output[at + 1].endswith("a spin"),
+                            f"spinload: standin_{standin} failed, but not by its count of calls")
                     print(output[at])
         finally:
             load.kill()
@@ -417,7 +421,9 @@ def reproducible():
         made.append(sums(tree / "build/release", "randblocks", "randblocks_*.deb"))
     show("releasecheck/lintian", *(two / "build/release").glob("randblocks_*.deb"))
     print(*made[0], sep="\n")
-    require(made[0] == made[1], "builds differ:\n" + "\n".join(made[1]))
+    if made[0] != made[1]:
+        print("the second build made:", *made[1], sep="\n")
+    require(made[0] == made[1], "reproducible: the builds differ")
 
 
 def exported():
@@ -432,8 +438,10 @@ def exported():
         # The export is built in its own build folder, which its epoch must not take for a file of the tree.
         made = [exportbuild(TOP, Path(folder) / "checkout"), exportbuild(export, export / "build")]
     print(*made[0], sep="\n")
+    if made[0] != made[1]:
+        print("the export made:", *made[1], sep="\n")
     changes = " (this checkout differs from its HEAD, which was exported)" if run("git", "status", "--porcelain") else ""
-    require(made[0] == made[1], "the export of HEAD does not make this checkout's bytes" + changes + ":\n" + "\n".join(made[1]))
+    require(made[0] == made[1], "exported: the export of HEAD does not make this checkout's bytes" + changes)
     print("exported by git archive: the same program, packages and Windows program")
 
 
@@ -637,10 +645,11 @@ def releasefaults():
             (copy / "SHA256SUMS").write_text("".join(f"{line}\n" for line in sums(copy, *names)))
             said = subprocess.run([f"{faults}/randblocks-{VERSION}/releasecheck/checkrelease", copy],
                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-            output = said.stdout
-            require(said.returncode, f"{output}releasefaults: the check passes a release with {fault}")
-            last = output.splitlines()[-1] if output else ""
-            require(words in last, f"{output}releasefaults: with {fault}, the check fails, but not saying: {words}")
+            last = said.stdout.splitlines()[-1] if said.stdout else ""
+            if not (said.returncode and words in last):
+                print(said.stdout)
+            require(said.returncode, f"releasefaults: the check passes a release with {fault}")
+            require(words in last, f"releasefaults: with {fault}, the check fails, but not saying: {words}")
             print(f"with {fault}: {last}")
 
 

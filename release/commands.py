@@ -82,7 +82,8 @@ def main(body, name=None, out=sys.stderr):
     except Failed as failure:
         if failure.stderr:
             sys.stderr.write(failure.stderr if failure.stderr.endswith("\n") else failure.stderr + "\n")
-        print(f"{name}: failed at {where(failure)}: {failure}", file=sys.stderr, flush=True)
+        # One line, as its reader takes the log's lines.
+        print(f"{name}: failed at {where(failure)}: " + str(failure).replace("\n", " "), file=sys.stderr, flush=True)
         sys.exit(1)
     except Exception as error:  # a fault of the script itself: said the same way
         traceback.print_exc()
