@@ -1,22 +1,17 @@
 #!/usr/bin/env -S python3 -B
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-"""CI, as it runs on a fresh clone (.ci/run starts it; docs/development.md
-says what each step proves).
-
-  ci.py               every step
-  ci.py STEP...       those steps and the steps they come after
-  ci.py --list        the steps, each with the steps it comes after
-  ci.py --step STEP AFTER...
-                      one step (.ci/steps.py), once every step AFTER passed
-
-The steps and their order are make's (.ci/steps.mk). packages runs first,
-alone; the steps that mostly wait for Debian's mirror while they make a
-root, and the one that starts Wine's server, which outlives it, run beside
-make's job slots; the benchmark runs last, alone. Each step writes
-build/ci/logs/STEP.log, whose last line names where it failed, and
-build/ci/status/STEP; the run ends with a table of them all.
-"""
+# CI, as it runs on a fresh clone (.ci/run starts it; docs/development.md says what each step proves).
+#
+#   ci.py                      every step
+#   ci.py STEP...              those steps and the steps they come after
+#   ci.py --list               the steps, each with the steps it comes after
+#   ci.py --step STEP AFTER... one step (a function of .ci/steps.py), once every step AFTER passed
+#
+# make orders the steps (.ci/steps.mk). packages runs first, alone; the two steps that mostly wait for
+# Debian's mirror while they make a root, and wine, whose server outlives it, run beside make's job
+# slots; the benchmark runs last, alone, as beside busy builds its wall times would measure them. Each
+# step writes build/ci/logs/STEP.log, whose last line names where it failed, and build/ci/status/STEP.
 import os
 import re
 import resource
@@ -30,23 +25,19 @@ import steps  # noqa: E402
 from release import commands, record  # noqa: E402
 from release.commands import TOP, Refused, run  # noqa: E402
 
-CI = TOP / "build" / "ci"
+CI = TOP / "build/ci"
 BESIDE = ["freshroots", "rebuilder-root", "wine"]
 NOMAKE = {name: None for name in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL", "CMAKE_BUILD_PARALLEL_LEVEL")}
-# Where a step's script said it failed: the first such line of its log is the innermost.
-FAILED_AT = re.compile(r"^[^ :]+: failed at ([^ ]+:[0-9]+: .*)$", re.M)
 
 
+# Told the record's rows: zig's first, with the older macOS, whose first builds make zig's libraries
+# for their targets, the longest steps of all; then mingw-w64's, which clang-tidy waits for.
 def make(*args, **kwargs):
-    """make over CI's steps, told the record's rows: zig's first, with the older macOS, whose
-    first builds make zig's libraries, the longest steps of all; then mingw-w64's."""
     rows = record.rows()
     first = sorted(rows, key=lambda row: {"zig": 0, "llvm": 0, "mingw": 1}.get(row.compiler, 2))
-    return run("make", "--no-print-directory", "-f", TOP / ".ci/steps.mk",
-               f"TARGETS={' '.join(row.name for row in first)}",
-               f"UNDERWINE={' '.join(row.name for row in rows if row.runs == 'wine')}",
-               f"RELEASED={' '.join(row.name for row in rows if record.words(row.released))}",
-               *args, cwd=TOP, **kwargs)
+    return run("make", "--no-print-directory", "-f", TOP / ".ci/steps.mk", f"TARGETS={' '.join(r.name for r in first)}",
+               f"UNDERWINE={' '.join(r.name for r in rows if r.runs == 'wine')}",
+               f"RELEASED={' '.join(r.name for r in rows if record.words(r.released))}", *args, cwd=TOP, **kwargs)
 
 
 def graph(*goals):
@@ -60,20 +51,22 @@ def status(step):
     return path.read_text().split() if path.exists() else ["missing"]
 
 
+def begun():
+    return int(os.environ["RANDBLOCKS_CI_START"])
+
+
 def say(text):
-    print(f"[{int(time.time()) - int(os.environ['RANDBLOCKS_CI_START']):4d} s] {text}", flush=True)
+    print(f"[{int(time.time()) - begun():4d} s] {text}", flush=True)
 
 
+# Its processor seconds are those of its process's children: its builds' compilers among them.
 def runstep(step, after):
-    """One step, unless a step it comes after did not pass; its output to its log, its status
-    and its wall and processor seconds (its builds' compilers among them) to its status file."""
     for folder in ("logs", "status"):
         (CI / folder).mkdir(parents=True, exist_ok=True)
     for before in after:
+        # A step beside make's job slots that this run began, as its fresh log says, may still run.
         log = CI / "logs" / f"{before}.log"
-        # A step beside make's job slots that this run began, as its fresh log says.
-        while log.exists() and log.stat().st_mtime >= int(os.environ["RANDBLOCKS_CI_START"]) \
-                and status(before) == ["missing"]:
+        while log.exists() and log.stat().st_mtime >= begun() and status(before) == ["missing"]:
             time.sleep(2)
         if status(before)[0] != "ok":
             (CI / "status" / step).write_text(f"skipped - after {before}\n")
@@ -81,55 +74,51 @@ def runstep(step, after):
     say(f"started {step}")
     started, log = time.time(), CI / "logs" / f"{step}.log"
     with log.open("w") as out:
-        done = subprocess.run([sys.executable, "-B", "-u", TOP / ".ci/steps.py", step], cwd=TOP,
-                              stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT, close_fds=False)
-    outcome = "ok" if done.returncode == 0 else "failed"
-    inner = FAILED_AT.search(log.read_text(errors="replace"))
-    if done.returncode and inner:
+        failed = subprocess.run([sys.executable, "-B", "-u", TOP / ".ci/steps.py", step], cwd=TOP, close_fds=False,
+                                stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT).returncode
+    # The first script that said where it failed is the innermost; the scripts around it said theirs after.
+    inner = re.search(r"^[^ :]+: failed at ([^ ]+:[0-9]+: .*)$", log.read_text(errors="replace"), re.M)
+    if failed and inner:
         with log.open("a") as out:
             print(f"run: step {step} failed at {inner[1]}", file=out)
-    used = resource.getrusage(resource.RUSAGE_CHILDREN)
-    wall = round(time.time() - started)
+    used, wall = resource.getrusage(resource.RUSAGE_CHILDREN), round(time.time() - started)
+    outcome = "failed" if failed else "ok"
     (CI / "status" / step).write_text(f"{outcome} {wall} {round(used.ru_utime + used.ru_stime)}\n")
     say(f"{outcome:<7} {step}, {wall} s")
 
 
 def main(args):
     everything = graph()
-    unknown = [step for step in args if step not in everything]
-    if unknown:
-        raise Refused(f"run: no step {unknown[0]} (.ci/run --list names them)", 2)
-    names = {row.name for row in record.rows()}
-    for step in everything.keys() - names:
+    for step in args:
+        if step not in everything:
+            raise Refused(f"run: no step {step} (.ci/run --list names them)", 2)
+    for step in everything.keys() - {row.name for row in record.rows()}:
         if not hasattr(steps, step.replace("-", "_")):
             raise Refused(f"run: no function {step.replace('-', '_')} in .ci/steps.py for the step {step}", 2)
     chosen = graph(*args) if args else everything
-    (CI / "logs").mkdir(parents=True, exist_ok=True)
     # Only the steps that run now start afresh; the others' logs stay.
     for step in chosen:
         (CI / "logs" / f"{step}.log").unlink(missing_ok=True)
-        (CI / "status" / f"{step}").unlink(missing_ok=True)
+        (CI / "status" / step).unlink(missing_ok=True)
     os.environ["RANDBLOCKS_CI_START"] = str(int(time.time()))
-    # Wine's prefix and server are this run's own, as another run may be beside it.
-    os.environ["WINEPREFIX"] = str(CI / "wine")
     for name in NOMAKE:
         os.environ.pop(name, None)
-    beside = [step for step in BESIDE if step in chosen]
-    for step in beside:
+    (CI / "logs").mkdir(parents=True, exist_ok=True)
+    for step in set(BESIDE) & chosen.keys():
         (CI / "logs" / f"{step}.log").touch()
     print(f"{len(chosen)} steps, {os.cpu_count()} at a time; each step's log is in build/ci/logs", flush=True)
     one = {step: [sys.executable, "-B", __file__, "--step", step, *after] for step, after in chosen.items()}
     if "packages" in chosen:
         run(*one["packages"], stdout=None, stderr=None)
-    started = [subprocess.Popen(one[step], stdin=subprocess.DEVNULL) for step in beside]
+    beside = [subprocess.Popen(one[step], stdin=subprocess.DEVNULL) for step in BESIDE if step in chosen]
     inmake = [step for step in chosen if step not in ["packages", "bench", *BESIDE]]
-    if inmake:
-        try:
-            make(f"-j{os.cpu_count()}", *(f"--old-file={step}" for step in ["packages", *BESIDE]), *inmake,
+    try:
+        if inmake:
+            make(f"-j{os.cpu_count()}", *(f"--old-file={s}" for s in ["packages", *BESIDE]), *inmake,
                  stdout=None, stderr=None)
-        except commands.Failed:
-            print("run: make failed", flush=True)
-    for process in started:
+    except commands.Failed:
+        print("run: make failed", flush=True)
+    for process in beside:
         process.wait()
     if "bench" in chosen:
         run(*one["bench"], stdout=None, stderr=None)
@@ -138,32 +127,29 @@ def main(args):
     report(chosen)
 
 
+# The README Test line's summary as ctest printed it, the end of each failed step's log, and the table.
 def report(chosen):
-    """The README Test line's summary as ctest printed it, the tail of each failed step's log,
-    and the table; fails unless every step passed."""
-    testline = CI / "logs" / "testline.log"
-    summary = re.search(r"^.*tests passed, (.|\n)*?^Total Test time.*$", testline.read_text(), re.M) \
-        if testline.exists() else None
+    testline = CI / "logs/testline.log"
+    summary = testline.exists() and re.search(r"^.*tests passed, (.|\n)*?^Total Test time.*$", testline.read_text(),
+                                              re.M)
     if summary:
         print(f"\n=== README Test line: ctest says\n{summary[0]}")
-    for step in chosen:
-        if status(step)[0] == "failed":
-            print(f"\n=== {step} failed; the end of build/ci/logs/{step}.log:")
-            print("\n".join((CI / "logs" / f"{step}.log").read_text(errors="replace").splitlines()[-40:]))
+    for step in (step for step in chosen if status(step)[0] == "failed"):
+        print(f"\n=== {step} failed; the end of build/ci/logs/{step}.log:")
+        print(*(CI / "logs" / f"{step}.log").read_text(errors="replace").splitlines()[-40:], sep="\n")
     print(f"\n{'step':<20} {'status':<8} {'wall, s':>8} {'cpu, s':>8}")
-    cpu = 0
     for step in chosen:
-        outcome, wall, seconds = (status(step) + ["-", "-"])[:3]
-        seconds = seconds if seconds.isdigit() else "-"
-        cpu += int(seconds) if seconds.isdigit() else 0
-        print(f"{step:<20} {outcome:<8} {wall:>8} {seconds:>8}")
+        outcome, wall, cpu = (status(step) + ["-", "-"])[:3]
+        print(f"{step:<20} {outcome:<8} {wall:>8} {cpu if cpu.isdigit() else '-':>8}")
     failed = any(status(step)[0] != "ok" for step in chosen)
-    elapsed = int(time.time()) - int(os.environ["RANDBLOCKS_CI_START"])
-    print(f"{'all':<20} {'failed' if failed else 'ok':<8} {elapsed:>8} {cpu:>8}")
+    cpu = sum(int(status(step)[2]) for step in chosen if status(step)[2:3] and status(step)[2].isdigit())
+    print(f"{'all':<20} {'failed' if failed else 'ok':<8} {int(time.time()) - begun():>8} {cpu:>8}")
     sys.exit(int(failed))
 
 
 def body():
+    # Wine's prefix and server are this run's own, as another run may be beside it.
+    os.environ["WINEPREFIX"] = str(CI / "wine")
     if sys.argv[1:2] == ["--list"]:
         for step, after in graph().items():
             print(f"{step:<20} {'after ' + ' '.join(after) if after else ''}".rstrip())

@@ -1,8 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-"""CI's steps, one function each (steps.py STEP runs one; .ci/steps.mk orders
-them). A target's step, one for each row of targets/targets.txt, is target(),
-so that a row added is a step with nothing more."""
+# CI's steps, a function each (steps.py STEP runs one; .ci/steps.mk orders them). A target's
+# step, one for each row of targets/targets.txt, is target(): a row added is a step with nothing more.
 import gzip
 import hashlib
 import json
@@ -17,31 +16,28 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 from release import commands, project, record  # noqa: E402
-from release.commands import TOP, Failed, Refused, require, run  # noqa: E402
+from release.commands import TOP, Failed, require, run  # noqa: E402
 
-CI = TOP / "build" / "ci"
 VERSION = project.fact("version")
 SOURCETARBALL = TOP / f"build/tarball/randblocks-{VERSION}.tar.gz"
-UNPACKED = CI / "unpacked"
-SHOWN = {"stdout": None, "stderr": None}
+UNPACKED = TOP / "build/ci/unpacked"
 
 
 def show(*args, **kwargs):
-    """args run with their output in the step's log."""
     __tracebackhide__ = True
-    run(*args, cwd=kwargs.pop("cwd", TOP), **SHOWN, **kwargs)
+    run(*args, stdout=None, stderr=None, **kwargs)
 
 
-def tool(name, package):
-    __tracebackhide__ = True
-    if not shutil.which(name):
-        raise Refused(f"run: {name} is missing (Debian: apt install {package})", 127)
+def said(*args, **kwargs):
+    """The status and output of args, which may fail."""
+    done = subprocess.run([str(a) for a in args], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, **kwargs)
+    return done.returncode, done.stdout
 
 
 def piped(producer, consumer):
-    """producer's output into consumer, as a shell's pipe hands it over, byte for byte."""
+    """producer's output into consumer, byte for byte, as a shell's pipe hands it over."""
     __tracebackhide__ = True
-    with subprocess.Popen([str(a) for a in producer], stdout=subprocess.PIPE, close_fds=False, cwd=TOP) as first:
+    with subprocess.Popen([str(a) for a in producer], stdout=subprocess.PIPE, close_fds=False) as first:
         show(*consumer, stdin=first.stdout)
     if first.returncode:
         raise Failed(producer, first.returncode, "")
@@ -49,11 +45,7 @@ def piped(producer, consumer):
 
 def islisting(*program):
     __tracebackhide__ = True
-    piped(program, [TOP / ".ci/islisting"])
-
-
-def readmeline(heading):
-    return run(TOP / ".ci/readmeline", heading).strip()
+    piped(program, [".ci/islisting"])
 
 
 def sums(folder, *patterns):
@@ -61,109 +53,102 @@ def sums(folder, *patterns):
             for pattern in patterns for path in sorted(Path(folder).glob(pattern))]
 
 
+def sources(*patterns):
+    return [path.relative_to(TOP) for pattern in patterns for path in sorted(TOP.glob(pattern))]
+
+
+def runreadme(heading, cwd=TOP):
+    """The README's line under heading, run as a newcomer copies it."""
+    line = run(".ci/readmeline", heading).strip()
+    print(line, flush=True)
+    show("bash", "-c", line, cwd=cwd)
+
+
 def underwine(name):
     return any(row.name == name and row.runs == "wine" for row in record.rows())
 
 
+# As on a machine where Wine never ran: an empty home and no WINEPREFIX, so that the command makes
+# the prefix and starts the server itself; a server that ends with the step, as it holds make's slots.
 def freshwine(*command):
-    """command with an empty home and no WINEPREFIX, as on a machine where Wine never ran: it
-    must make the prefix and start its server itself. That server ends with the step."""
     with tempfile.TemporaryDirectory() as home:
         try:
             show(*command, env={"HOME": home, "WINEPREFIX": None})
         finally:
             for how in ("--kill", "--wait"):
-                subprocess.run(["wineserver", how], env={**os.environ, "WINEPREFIX": f"{home}/.wine"},
-                               stderr=subprocess.DEVNULL)
+                said("wineserver", how, env={**os.environ, "WINEPREFIX": f"{home}/.wine"})
     print(f"on a Wine that never ran, in an empty home: {' '.join(map(str, command))}, passed")
 
 
+# Through release/tested, which records the program that passed for the release to pack; with no -j,
+# so that the build takes its share of make's job slots, not the preset's four.
 def workflow(preset):
-    """A preset's workflow as `cmake --workflow` runs it, through release/tested, which records
-    the program that passed for the release to pack; with its tests, and with no -j, so that the
-    build takes its share of make's job slots instead of the preset's four."""
     show("cmake", "--preset", preset, "-DBUILD_TESTING=ON")
     show("cmake", "--build", f"build/{preset}")
     (freshwine if underwine(preset) else show)(TOP / "release/tested", preset)
 
 
+# Its suite checks its program's headers against its record; a Windows one under Wine is also judged
+# by what it writes to a pipe, as every released program's run is.
 def target(name):
-    """Its workflow, whose tests check its program's headers against its record; and for a
-    Windows one under Wine, what it writes to a pipe, judged as every released program's run is."""
     workflow(name)
-    program = TOP / f"build/{name}/randblocks.exe"
-    if program.exists() and underwine(name):
-        islisting(TOP / "targets/run", name, program)
+    if underwine(name):
+        islisting("targets/run", name, f"build/{name}/randblocks.exe")
         print("under Wine, to a pipe: the whole listing, line feeds alone")
 
 
+# zig too, so that its builds, the longest, can start with the first of the others.
 def packages():
-    """What release/needs ci names, installed; and zig, so that its builds, the longest, are
-    ready to start with the first of the others."""
-    needed = run(TOP / "release/needs", "ci").split()
-    known = subprocess.run(["dpkg-query", "-W", "-f=${Package} ${Status}\n", *needed],
-                           capture_output=True, text=True).stdout
-    installed = {line.split()[0] for line in known.splitlines() if line.endswith(" installed")}
+    needed = run("release/needs", "ci").split()
+    known = said("dpkg-query", "-W", "-f=${Package} ${Status}\n", *needed)[1].splitlines()
+    installed = {line.split()[0] for line in known if line.endswith(" installed")}
     # zig comes from the npm registry; a Node.js not Debian's may bring npm.
     missing = [p for p in needed if p not in installed and not (p == "npm" and shutil.which("npm"))]
     if missing:
         show("apt-get", "update")
-        show("apt-get", "install", "-y", "--no-install-recommends", *missing,
-             env={"DEBIAN_FRONTEND": "noninteractive"})
-    show(TOP / "targets/zig/fetch")
+        show("apt-get", "install", "-y", "--no-install-recommends", *missing, env={"DEBIAN_FRONTEND": "noninteractive"})
+    show("targets/zig/fetch")
 
 
-def testline():
-    """The README's Test line as a newcomer copies it; its preset gives the build four jobs."""
-    line = readmeline("Test")
-    print(line, flush=True)
-    show("bash", "-c", line)
+def testline(): runreadme("Test")
+def freshroots(): show(".ci/freshroots")
+def sanitize(): workflow("sanitize")
+def strict(): workflow("strict")
+def libcxx(): workflow("libcxx")
+def reuse(): show("reuse", "lint")
+def rebuilder_root(): show(".ci/rebuilder", "--root")
+def rebuilder(): show(".ci/rebuilder", "build/dist")
+def benchbuild(): show("bench/run", "--build")
+def bench(): show("bench/run")
 
 
-def freshroots():
-    show(TOP / ".ci/freshroots")
-
-
-# The failure failline plants: the file, the line it goes after, and the line.
+# The failure failline plants: in this file, after this line, this line.
 PLANTED = ("release/make", "build() {", "false")
 
 
+# A step failed by a script it runs, through the real mechanism: in an export of HEAD, PLANTED before
+# anything is built, and the release step run there. Its log must end naming PLANTED's file and line.
 def failline():
-    """A step that a script it runs fails through the real mechanism: in an export of HEAD,
-    PLANTED, before anything is built, and the release step run there by the export's own
-    .ci/run. Its log must end naming the planted file, line and command, not the step's."""
     path, after, text = PLANTED
-    with tempfile.TemporaryDirectory() as planted:
-        tree = Path(planted) / "tree"
-        tree.mkdir()
+    with tempfile.TemporaryDirectory() as tree:
         piped(["git", "archive", "HEAD"], ["tar", "-x", "-C", tree])
-        lines = (tree / path).read_text().splitlines(keepends=True)
-        require(after + "\n" in lines, f"failline: {path} has no line {after!r} to plant a failure after")
+        lines = Path(tree, path).read_text().splitlines(keepends=True)
+        require(after + "\n" in lines, f"failline: {path} has no line {after} to plant a failure after")
         line = lines.index(after + "\n") + 2
-        lines.insert(line - 1, text + "\n")
-        (tree / path).write_text("".join(lines))
-        subprocess.run([tree / ".ci/run", "--step", "release"], close_fds=False)
-        last = (tree / "build/ci/logs/release.log").read_text().splitlines()
-        print("the planted step's log ends:", *(f"  {said}" for said in last[-3:]), sep="\n")
-        want = f"run: step release failed at {path}:{line}: {text}"
-        require(last[-1] == want, f"failline: the log's last line is not: {want}")
-    print(f"failline: the log of a step failed in {path} ends naming {path}:{line}: {text}")
+        Path(tree, path).write_text("".join(lines[:line - 1] + [text + "\n"] + lines[line - 1:]))
+        said(f"{tree}/.ci/run", "--step", "release")
+        last = Path(tree, "build/ci/logs/release.log").read_text().splitlines()[-3:]
+    print("the planted step's log ends:", *(f"  {each}" for each in last), sep="\n")
+    want = f"run: step release failed at {path}:{line}: {text}"
+    require(last[-1] == want, f"failline: the log's last line is not: {want}")
 
 
-def sanitize():
-    workflow("sanitize")
-
-
-def strict():
-    workflow("strict")
-
-
+# glibc's getentropy asks getrandom for at most 256 bytes, each answered whole. (The C library's own
+# requests, for malloc, are non-blocking ones.)
 def getentropy():
-    """The program draws through getentropy: glibc's requests to getrandom of at most 256
-    bytes, each answered whole. (The C library's own, for malloc, are non-blocking ones.)"""
     workflow("getentropy")
     with tempfile.NamedTemporaryFile("r") as trace:
-        run("strace", "-o", trace.name, "-e", "trace=getrandom", TOP / "build/getentropy/randblocks")
+        run("strace", "-o", trace.name, "-e", "trace=getrandom", "build/getentropy/randblocks")
         requests = re.findall(r"^getrandom\(.*, ([0-9]+), 0\) = ([0-9]+)$", trace.read(), re.M)
     require(requests, "getentropy: no getrandom request at all")
     for asked, given in requests:
@@ -171,47 +156,34 @@ def getentropy():
     print(f"{len(requests)} getentropy requests of at most 256 bytes")
 
 
-def libcxx():
-    workflow("libcxx")
-
-
 def libcxx_dynamic():
     workflow("libcxx-dynamic")
-    dynamic = run("readelf", "-dW", TOP / "build/libcxx-dynamic/randblocks")
-    require(re.search(r"NEEDED.*libc\+\+", dynamic), "libcxx-dynamic: not linked with libc++")
+    require(re.search(r"NEEDED.*libc\+\+", run("readelf", "-dW", "build/libcxx-dynamic/randblocks")),
+            "libcxx-dynamic: not linked with libc++")
 
 
+# One server for the whole run, to stay, and the prefix made with the helpers the first Wine program
+# of a session starts, which would hold a step's output open: they hold only /dev/null.
 def wine():
-    """One Wine server for the whole run, to stay, and its prefix made with the helpers the
-    first Wine program of a session starts, which would otherwise hold a step's output open;
-    they hold nothing of CI's but /dev/null, and end with the server when the run ends."""
-    tool("wineserver", "wine")
-    tool("wineboot", "wine")
-    Path(os.environ.get("WINEPREFIX", Path.home() / ".wine")).mkdir(parents=True, exist_ok=True)
+    Path(os.environ["WINEPREFIX"]).mkdir(parents=True, exist_ok=True)
     for command in (["wineserver", "--persistent"], ["wineboot", "--init"]):
         run(*command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def sources(*patterns):
-    return [path.relative_to(TOP) for pattern in patterns for path in sorted(TOP.glob(pattern))]
-
-
 def format():
-    show("clang-format", "--dry-run", "--Werror",
-         *sources("src/*.cpp", "src/*.hpp", "tests/*.cpp", "tests/*.hpp", "bench/*.cpp"))
+    show("clang-format", "--dry-run", "--Werror", *sources("src/*.[ch]pp", "tests/*.[ch]pp", "bench/*.cpp"))
 
 
+# Every shell script, known by its first line (a library names its shell there), following what it sources.
 def shellcheck():
-    """Every shell script of the tree, known by its first line (a library names its shell
-    there), following what each sources, with the checks .shellcheckrc adds."""
     scripts = []
     for folder, folders, files in os.walk(TOP):
         folders[:] = sorted(f for f in folders if Path(folder, f) not in (TOP / "build", TOP / ".git"))
-        for path in sorted(Path(folder, file) for file in files):
+        for path in sorted(Path(folder, file).relative_to(TOP) for file in files):
             with path.open(errors="replace") as opened:
                 first = opened.readline()
             if first.startswith("#!") and "sh" in first or first.startswith("# shellcheck shell="):
-                scripts.append(f"./{path.relative_to(TOP)}")
+                scripts.append(f"./{path}")
     require(scripts, "shellcheck: no shell script found")
     show("shellcheck", "-x", *scripts)
     print(f"shellcheck: {len(scripts)} scripts, no warning")
@@ -222,22 +194,16 @@ def clang_tidy_posix():
     show("clang-tidy", "--quiet", "-p", "build/strict", *files)
 
 
+# With the mingw-w64 C++ library's headers, which clang does not find by itself.
 def clang_tidy_windows():
-    """With the mingw-w64 C++ library's headers, which clang does not find by itself."""
     files = [f for f in sources("src/*.cpp", "tests/*.cpp", "bench/*.cpp") if "windows" in f.name]
-    libgcc = Path(run("x86_64-w64-mingw32-g++-posix", "-print-libgcc-file-name").strip())
-    cxx = libgcc.parent / "include/c++"
+    cxx = Path(run("x86_64-w64-mingw32-g++-posix", "-print-libgcc-file-name").strip()).parent / "include/c++"
     show("clang-tidy", "--quiet", "-p", "build/x86_64-windows", "--extra-arg=--target=x86_64-w64-mingw32",
          f"--extra-arg=-isystem{cxx}", f"--extra-arg=-isystem{cxx}/x86_64-w64-mingw32", *files)
 
 
-def reuse():
-    show("reuse", "lint")
-
-
-# Copies of docs/releases.md that release/needs --check must fail on: what the message says of
-# the package, and the change (by the start of a command or of the section, which rewrapping
-# the lists leaves where it was).
+# Copies of docs/releases.md that release/needs --check must fail on: what its message says of the
+# package, and the change, by the start of a command or of the section, which rewrapping leaves.
 BROKENDOCS = [
     ("name foo", r"^(apt-get install --no-install-recommends )googletest ", r"\1googletest foo "),
     ("lack googletest", r"^(apt-get install --no-install-recommends )googletest ", r"\1"),
@@ -245,37 +211,27 @@ BROKENDOCS = [
 ]
 
 
+# What follows from targets/targets.txt but is written beside it; every check runs, so that one
+# failure hides no other.
 def presets():
-    """What follows from targets/targets.txt but is written down beside it; every check runs,
-    so that one failure does not hide another."""
-    failed = []
-    for check in (["targets/presets/generate", "--check"], [".ci/tables"], ["release/needs", "--check"]):
-        if subprocess.run(check, cwd=TOP, close_fds=False).returncode:
-            failed.append(" ".join(check))
+    failed = [" ".join(check) for check in (["targets/presets/generate", "--check"], [".ci/tables"],
+                                            ["release/needs", "--check"]) if subprocess.run(check).returncode]
     docs = (TOP / "docs/releases.md").read_text()
     with tempfile.TemporaryDirectory() as folder:
-        broken = Path(folder) / "releases.md"
         for says, pattern, replacement in BROKENDOCS:
-            verb, package = says.split()
+            broken = Path(folder, "releases.md")
             broken.write_text(re.sub(pattern, replacement, docs, count=1, flags=re.M))
-            if broken.read_text() == docs:
-                failed.append(f"docs/releases.md has nothing that {pattern} changes")
-                continue
-            said = subprocess.run([TOP / "release/needs", "--check", broken], stdout=subprocess.PIPE,
-                                  stderr=subprocess.STDOUT, text=True)
-            found = re.search(f"'s packages for .* {verb} ([^,]+ )?{package}( [^,]+)?, which", said.stdout)
-            if said.returncode == 1 and found:
-                print(f"release/needs --check, given docs that {says}: fails, as it must:")
-            else:
-                print(f"release/needs --check, given docs that {says}: status {said.returncode}, and no such message:")
-                failed.append(f"release/needs --check passes docs that {says}")
-            print("\n".join(f"    {line}" for line in said.stdout.splitlines()))
+            status, output = said("release/needs", "--check", broken)
+            verb, package = says.split()
+            holds = status == 1 and re.search(f"'s packages for .* {verb} ([^,]+ )?{package}( [^,]+)?, which", output)
+            print(f"release/needs --check, given docs that {says}:", "fails, as it must:" if holds else f"status {status}:")
+            print("\n".join(f"    {line}" for line in output.splitlines()))
+            failed += [] if holds else [f"release/needs --check, given docs that {says}"]
     require(not failed, "presets: " + "; ".join(failed))
 
 
+# The machinery's own tests, leaving no cache in the tree for the source tarball, and its weight.
 def weight():
-    """The machinery's weight beside the program, before its rewrite into one language began
-    and now; the counter's own tests first, leaving no cache in the tree for the source tarball."""
     show("/usr/bin/python3", "-m", "pytest", "-q", "-p", "no:cacheprovider", ".ci", "release",
          env={"PYTHONDONTWRITEBYTECODE": "1"})
     show(".ci/weight", "71a4c5f", "HEAD")
@@ -287,101 +243,84 @@ def cppcheck():
          "--suppress=unusedStructMember:tests/*", "-q", "-I", "src", "src", "tests", "bench")
 
 
+# Windows through a toolchain file as a distribution's, which says nothing of how to link: the
+# program must still need no DLL beside it.
 def plain_mingw():
-    """Windows through a toolchain file as a distribution would have it, knowing nothing about
-    how to link: the program must still need no DLL beside it."""
-    build = TOP / "build/plain-mingw"
-    shutil.rmtree(build, ignore_errors=True)
-    show("cmake", "-S", ".", "-B", build, f"-DCMAKE_TOOLCHAIN_FILE={TOP}/.ci/plain-mingw.cmake")
-    show("cmake", "--build", build, "--target", "randblocks")
-    show("ctest", "--test-dir", build, "-R", "^ProgramHeaders", "--output-on-failure")
-    islisting(TOP / "targets/run", "x86_64-windows", build / "randblocks.exe")
+    shutil.rmtree("build/plain-mingw", ignore_errors=True)
+    show("cmake", "-S", ".", "-B", "build/plain-mingw", f"-DCMAKE_TOOLCHAIN_FILE={TOP}/.ci/plain-mingw.cmake")
+    show("cmake", "--build", "build/plain-mingw", "--target", "randblocks")
+    show("ctest", "--test-dir", "build/plain-mingw", "-R", "^ProgramHeaders", "--output-on-failure")
+    islisting("targets/run", "x86_64-windows", "build/plain-mingw/randblocks.exe")
 
 
 def install():
     with tempfile.TemporaryDirectory() as prefix:
         show("cmake", "--install", "build/release", "--prefix", prefix)
-        program, page = Path(prefix) / "bin/randblocks", Path(prefix) / "share/man/man1/randblocks.1"
-        require(os.access(program, os.X_OK), "install: no program bin/randblocks")
-        require(page.is_file(), "install: no manual page share/man/man1/randblocks.1")
-        lint = run("groff", "-man", "-ww", "-z", page, stderr=subprocess.STDOUT)
+        require(os.access(f"{prefix}/bin/randblocks", os.X_OK), "install: no program bin/randblocks")
+        require(Path(prefix, "share/man/man1/randblocks.1").is_file(), "install: no manual page")
+        lint = run("groff", "-man", "-ww", "-z", f"{prefix}/share/man/man1/randblocks.1", stderr=subprocess.STDOUT)
         print(lint, end="")
         require(not lint, "install: groff finds fault with the manual page")
-        islisting(program)
+        islisting(f"{prefix}/bin/randblocks")
 
 
+# Ten busy loops on the two cores the tests run on, where a spinning wait's processor time looks like
+# a poll's: the tests must tell them apart by the calls the program makes. The program passes them
+# five times; each spinning copy of it (tests/standin-*-posix.cpp, built in deb's folder) fails five times.
 def spinload():
-    """The wait on a full non-blocking output under load, ten busy loops on the two cores its
-    tests run on: there a spinning wait's processor time looks like a poll's, and the tests must
-    tell them apart by the calls the program makes. The program passes them five times; each
-    spinning copy of it (tests/standin-*-posix.cpp), built in deb's folder, fails them five times."""
-    tool("stress-ng", "stress-ng")
-    tool("taskset", "util-linux")
-    cores, tests, only = "0,1", TOP / "build/release/tests/program_tests", "--gtest_filter=FullNonBlockingStdout.*"
+    tests = ["taskset", "-c", "0,1", "build/release/tests/program_tests"]
+    only = "--gtest_filter=FullNonBlockingStdout.*"
     show("cmake", "--build", "build/release", "--target", "standin_busywait", "standin_zeropoll")
-    with subprocess.Popen(["stress-ng", "--cpu", "10", "--taskset", cores, "--timeout", "600"],
+    with subprocess.Popen(["stress-ng", "--cpu", "10", "--taskset", "0,1", "--timeout", "600"],
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) as load:
         try:
             for _ in range(5):
-                show("taskset", "-c", cores, tests, only, "--gtest_brief=1")
-            print(f"spinload: the program passed {only} five times under load")
-            for standin in ("busywait", "zeropoll"):
-                for _ in range(5):
-                    said = subprocess.run(["taskset", "-c", cores, tests, only], text=True,
-                                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                          env={**os.environ, "RANDBLOCKS_TESTS_PROGRAM":
-                                               str(TOP / f"build/release/tests/standin_{standin}")})
-                    output = said.stdout.splitlines()
-                    at = next((n for n, line in enumerate(output) if "count) <= " in line), -2)
-                    if not (said.returncode and output[at + 1:at + 2] and output[at + 1].endswith("a spin")):
-                        print(said.stdout)
-                    require(said.returncode, f"spinload: standin_{standin} spins, and passed {only} under load")
-                    require(output[at + 1:at + 2] and output[at + 1].endswith("a spin"),
-                            f"spinload: standin_{standin} failed, but not by its count of calls")
-                    print(output[at])
+                show(*tests, only, "--gtest_brief=1")
+            for standin in ("busywait", "zeropoll") * 5:
+                status, output = said(*tests, only, env={**os.environ, "RANDBLOCKS_TESTS_PROGRAM":
+                                                         f"{TOP}/build/release/tests/standin_{standin}"})
+                count = re.search(r"^.*count\) <= .*\n.*a spin$", output, re.M)
+                print(count[0].split("\n")[0] if status and count else output)
+                require(status, f"spinload: standin_{standin} spins, and passed {only} under load")
+                require(count, f"spinload: standin_{standin} failed, but not by its count of calls")
         finally:
             load.kill()
-    print(f"spinload: each spinning copy failed {only} five times under load, by its count of calls")
+    print(f"spinload: the program passed {only} five times under load, each spinning copy failed it five times")
 
 
 def deb():
-    tool("node", "nodejs")
-    for old in (TOP / "build/release").glob("*.deb"):
+    for old in Path("build/release").glob("*.deb"):
         old.unlink()
     show("cmake", "--build", "build/release", "--target", "deb")
-    [package] = (TOP / "build/release").glob("randblocks_*.deb")
+    [package] = Path("build/release").glob("randblocks_*.deb")
     show("dpkg-deb", "--info", package)
     show("dpkg-deb", "--contents", package)
     show("releasecheck/staged", package, "deb", "build/release")
-
-    def field(name):
-        return run("dpkg-deb", "--field", package, name).strip()
-    require(field("Version") == VERSION, f"{package} is version {field('Version')}, not {VERSION}")
+    field = {name: run("dpkg-deb", "--field", package, name).strip()
+             for name in ["Version", "Maintainer", "Built-Using"]}
+    require(field["Version"] == VERSION, f"{package} is version {field['Version']}, not {VERSION}")
+    require("randblocks" in field["Maintainer"], f"{package}: its Maintainer names no randblocks")
     with tempfile.TemporaryDirectory() as tree:
         run("dpkg-deb", "-x", package, tree)
-        doc = Path(tree) / "usr/share/doc/randblocks"
-        first = gzip.decompress((doc / "changelog.gz").read_bytes()).decode().split("\n", 1)[0]
-        require(first == f"randblocks ({VERSION}) unstable; urgency=medium",
-                f"the package's changelog does not start with version {VERSION}")
-        require("randblocks" in field("Maintainer"), f"{package}: its Maintainer, {field('Maintainer')}, does not name randblocks")
-        # This program holds glibc and libgcc, which no released one does.
-        said = run("releasecheck/copyright", doc / "copyright", cwd=TOP)
-        print("".join(line for line in said.splitlines(keepends=True) if not line.startswith("holder ")), end="")
-    # Its Built-Using is what dpkg-query says of the packages linked from.
-    linked = json.loads((TOP / "build/release/linked.json").read_text())["libraries"]
+        doc = Path(tree, "usr/share/doc/randblocks")
+        require(gzip.decompress((doc / "changelog.gz").read_bytes()).decode().startswith(
+            f"randblocks ({VERSION}) unstable; urgency=medium\n"), f"the package's changelog starts with no {VERSION}")
+        # As Debian's parser reads it: this program holds glibc and libgcc, which no released one does.
+        print(*(line for line in run("releasecheck/copyright", doc / "copyright").splitlines()
+                if not line.startswith("holder ")), sep="\n")
+    # What dpkg-query says of the packages linked from.
+    linked = json.loads(Path("build/release/linked.json").read_text())["libraries"]
     froms = sorted({library["debian"]["package"] for library in linked if library.get("debian")})
-    named = run("dpkg-query", "-W", "-f=${source:Package} (= ${source:Version})\n", *froms)
-    builtusing = ", ".join(sorted(set(named.splitlines())))
-    require(field("Built-Using") == builtusing,
-            f"{package} says Built-Using: {field('Built-Using')}, where dpkg-query says {builtusing}")
+    builtusing = ", ".join(sorted(set(run("dpkg-query", "-W", "-f=${source:Package} (= ${source:Version})\n",
+                                          *froms).splitlines())))
+    require(field["Built-Using"] == builtusing, f"{package} says Built-Using: {field['Built-Using']}, not {builtusing}")
     print(f"Built-Using: {builtusing}, as dpkg-query says of {' '.join(froms)}")
     show("releasecheck/lintian", package)
 
 
+# The source tarball as the release holds it, in a build folder of its own so that it need not wait
+# for the Test line, nor the release for it; unpacked in one/, where the Test line runs, and deeper in two/.
 def tarball():
-    """The source tarball, as the release holds it, unpacked twice for the steps after it: in
-    one/, where the README's Test line runs, and two folders deeper in two/. It is made in a
-    build folder of its own, so that it need not wait for the Test line, nor the release for it."""
     show("cmake", "--preset", "release", "-B", "build/tarball", "-DBUILD_TESTING=OFF")
     SOURCETARBALL.unlink(missing_ok=True)
     show("cmake", "--build", "build/tarball", "--target", "source")
@@ -396,14 +335,12 @@ def tarball():
     for folder in (UNPACKED / "one", UNPACKED / "two/deeper"):
         folder.mkdir(parents=True)
         run("tar", "-xzf", SOURCETARBALL, "-C", folder)
-    line = readmeline("Test")
-    print(line, flush=True)
-    show("bash", "-c", line, cwd=UNPACKED / f"one/randblocks-{VERSION}")
+    runreadme("Test", cwd=UNPACKED / f"one/randblocks-{VERSION}")
 
 
+# The second tree's files get other times and are group-writable, and it is built under a Debian
+# desktop user's umask: the package shows none of it.
 def reproducible():
-    """The second tree's files get other times and are group-writable, and it is built under the
-    umask of a Debian desktop user: the package shows none of it."""
     one, two = UNPACKED / f"one/randblocks-{VERSION}", UNPACKED / f"two/deeper/randblocks-{VERSION}"
     for path in [UNPACKED / "two", *(UNPACKED / "two").rglob("*")]:
         if path.is_file():
@@ -420,34 +357,26 @@ def reproducible():
         run("cmake", "--build", tree / "build/release", "--target", "deb")
         made.append(sums(tree / "build/release", "randblocks", "randblocks_*.deb"))
     show("releasecheck/lintian", *(two / "build/release").glob("randblocks_*.deb"))
-    print(*made[0], sep="\n")
-    if made[0] != made[1]:
-        print("the second build made:", *made[1], sep="\n")
+    print(*made[0], "", *(made[1] if made[0] != made[1] else []), sep="\n")
     require(made[0] == made[1], "reproducible: the builds differ")
 
 
+# The tree as a code forge's "download source" gives it (git archive): no history, no SOURCE_DATE_EPOCH
+# file, outside any checkout. There the release's program and packages and the Windows program must
+# come out the bytes this checkout makes, both built without tests and SOURCE_DATE_EPOCH, each its own.
 def exported():
-    """The tree as `git archive` exports it, as a code forge's "download source" gives it: no
-    history, no SOURCE_DATE_EPOCH file, outside any checkout. There the release preset's program
-    and packages and the Windows program must build, and come out the bytes this checkout makes;
-    both built here without their tests and with SOURCE_DATE_EPOCH unset, each taking its own."""
     with tempfile.TemporaryDirectory() as folder:
-        export = Path(folder) / "randblocks"
+        export = Path(folder, "randblocks")
         export.mkdir()
         piped(["git", "archive", "HEAD"], ["tar", "-x", "-C", export])
-        # The export is built in its own build folder, which its epoch must not take for a file of the tree.
-        made = [exportbuild(TOP, Path(folder) / "checkout"), exportbuild(export, export / "build")]
-    print(*made[0], sep="\n")
-    if made[0] != made[1]:
-        print("the export made:", *made[1], sep="\n")
-    changes = " (this checkout differs from its HEAD, which was exported)" if run("git", "status", "--porcelain") else ""
+        # In the export's own build folder, which its epoch must not take for a file of the tree.
+        made = [exportbuild(TOP, Path(folder, "checkout")), exportbuild(export, export / "build")]
+    print(*made[0], "", *(made[1] if made[0] != made[1] else []), sep="\n")
+    changes = run("git", "status", "--porcelain") and " (this checkout differs from its HEAD, which was exported)"
     require(made[0] == made[1], "exported: the export of HEAD does not make this checkout's bytes" + changes)
-    print("exported by git archive: the same program, packages and Windows program")
 
 
 def exportbuild(tree, build):
-    """tree's release and x86_64-windows presets built into build/PRESET, and the release's
-    packages; their sums."""
     for preset in ("release", "x86_64-windows"):
         show("cmake", "--preset", preset, "-B", build / preset, "-DBUILD_TESTING=OFF", cwd=tree,
              env={"SOURCE_DATE_EPOCH": None})
@@ -457,162 +386,113 @@ def exportbuild(tree, build):
                 "x86_64-windows/randblocks.exe")
 
 
+# Signed with a key pair made for this run alone, and checked as a user checks a downloaded release,
+# by the scripts of its own source tarball.
 def release():
-    """The release, made from this tree, signed with a key pair made for this run alone, and
-    checked as a user checks a downloaded one, by the scripts of its own source tarball."""
-    tool("minisign", "minisign")
     with tempfile.TemporaryDirectory() as keys:
         run("minisign", "-G", "-W", "-f", "-p", f"{keys}/randblocks.pub", "-s", f"{keys}/randblocks.key")
         show("release/make", "build/dist", env={"RANDBLOCKS_SIGNING_KEY": f"{keys}/randblocks.key"})
-        made = TOP / f"build/dist/randblocks-{VERSION}.tar.gz"
-        require(made.read_bytes() == SOURCETARBALL.read_bytes(),
-                "the release's source tarball is not the one the tarball step tested")
-        print((TOP / "build/dist/SHA256SUMS").read_text(), end="")
+        made = Path(f"build/dist/randblocks-{VERSION}.tar.gz")
+        require(made.read_bytes() == SOURCETARBALL.read_bytes(), "the release's source tarball is not the one tested")
+        print(Path("build/dist/SHA256SUMS").read_text(), end="")
         run("tar", "-xzf", made, "-C", keys)
-        show(f"{keys}/randblocks-{VERSION}/releasecheck/checkrelease", "--signed", "build/dist", f"{keys}/randblocks.pub")
+        show(f"{keys}/randblocks-{VERSION}/releasecheck/checkrelease", "--signed", "build/dist",
+             f"{keys}/randblocks.pub")
 
 
+# As a rebuilder would, from the source tarball alone, under reprotest on a machine that differs in
+# all it can vary here (path, time, umask, locales, time zone, file order, half the cores, home,
+# environment, search path, kernel name, address-space randomisation; not the user, which needs a
+# second account, nor the host name, whose namespace keeps makepkg from building as nobody): every
+# file but the signature as the release holds it. The release is called from another folder than its
+# top; its builds take their own -j; zig is named where it is, as home moves.
 def rebuild():
-    """The release made again as a rebuilder would, from its source tarball alone, under
-    reprotest on a machine that differs in every way it can vary here (the build path, time,
-    umask, locales, time zone, file order, number of cores (half of them), home, environment,
-    search path, kernel's name and address-space randomisation; not the user, which needs a
-    second account, nor the host name, whose namespace keeps makepkg from building as
-    nobody): every file must come out as the release holds it but the signature. The release
-    is called from another folder than its top, as it builds its own tree from any."""
-    tool("reprotest", "reprotest")
-    work = CI / "rebuild"
+    work = TOP / "build/ci/rebuild"
     shutil.rmtree(work, ignore_errors=True)
-    control = work / "control/source-root/build/dist"
-    control.mkdir(parents=True)
-    (work / "source").mkdir()
-    run("tar", "-xzf", f"build/dist/randblocks-{VERSION}.tar.gz", "-C", work / "source", cwd=TOP)
-    for made in (TOP / "build/dist").iterdir():
-        if made.name != "SHA256SUMS.minisig":
-            shutil.copy(made, control)
-    cache = Path(os.environ.get("XDG_CACHE_HOME", Path.home() / ".cache")) / "randblocks"
+    (work / "source").mkdir(parents=True)
+    run("tar", "-xzf", f"build/dist/randblocks-{VERSION}.tar.gz", "-C", work / "source")
+    shutil.copytree("build/dist", work / "control/source-root/build/dist", ignore=shutil.ignore_patterns("*.minisig"))
+    cache = Path(os.environ.get("XDG_CACHE_HOME", Path.home() / ".cache"), "randblocks")
     cpus = sorted(os.sched_getaffinity(0))
-    # Its builds take their own -j: reprotest's build does not inherit make's job slots. zig
-    # is named where it is, as home moves.
-    show("taskset", "-c", ",".join(map(str, cpus[:(len(cpus) + 1) // 2])),
-         "reprotest", "--verbosity", "1", "--no-diffoscope", "--store-dir", work / "store",
-         "--control-build", work / "control", "--variations", "+all,-user_group,-domain_host",
-         "-c", "env -C release ./make --untested ../build/dist", work / f"source/randblocks-{VERSION}", "build/dist/*",
+    show("taskset", "-c", ",".join(map(str, cpus[:(len(cpus) + 1) // 2])), "reprotest", "--verbosity", "1",
+         "--no-diffoscope", "--store-dir", work / "store", "--control-build", work / "control",
+         "--variations", "+all,-user_group,-domain_host", "-c", "env -C release ./make --untested ../build/dist",
+         work / f"source/randblocks-{VERSION}", "build/dist/*",
          env={"SOURCE_DATE_EPOCH": None, "RANDBLOCKS_SIGNING_KEY": None, "MAKEFLAGS": None, "MFLAGS": None,
-              "MAKELEVEL": None, "RANDBLOCKS_ZIG": os.environ.get("RANDBLOCKS_ZIG", str(cache / "zig-0.11.0/zig")),
-              "ZIG_GLOBAL_CACHE_DIR": os.environ.get("ZIG_GLOBAL_CACHE_DIR", str(cache / "zig-cache"))})
+              "MAKELEVEL": None, "RANDBLOCKS_ZIG": os.environ.get("RANDBLOCKS_ZIG", f"{cache}/zig-0.11.0/zig"),
+              "ZIG_GLOBAL_CACHE_DIR": os.environ.get("ZIG_GLOBAL_CACHE_DIR", f"{cache}/zig-cache")})
     # reprotest keeps the sums of what it rebuilt, and fails unless they are the release's.
-    mine = hashlib.sha256((TOP / "build/dist/SHA256SUMS").read_bytes()).hexdigest()
-    require(f"{mine}  ./build/dist/SHA256SUMS" in (work / "store/SHA256SUMS").read_text().splitlines(),
+    rebuilt = (work / "store/SHA256SUMS").read_text().splitlines()
+    require(sums(TOP, "build/dist/SHA256SUMS")[0].replace("  ", "  ./") in rebuilt,
             "the rebuilt SHA256SUMS is not the release's")
     print(f"rebuilt from randblocks-{VERSION}.tar.gz alone: SHA256SUMS the same")
 
 
-def rebuilder_root():
-    """A fresh Debian 12 root with a rebuilder's packages alone (.ci/rebuilder), made while the
-    release is built."""
-    show(".ci/rebuilder", "--root")
-
-
-def rebuilder():
-    show(".ci/rebuilder", "build/dist")
-
-
-# Copies of a bill of materials that CycloneDX's validator must fail: what each replaces,
-# the first time, and with what.
+# Copies of a bill of materials that CycloneDX's validator must fail: what each replaces, the first
+# time, and with what.
 BROKENBOMS = [('"type": "application"', '"type": "program"'), ('"purl": "pkg:', '"purl": "pkg//'),
               ('"id": "MIT"', '"id": "MIT-ish"'), ('"expression": "', '"expression": "Unknown-1.0 AND ')]
 
 
+# Against CycloneDX 1.6's schema by CycloneDX's own library, each purl parsed by packageurl-js and
+# each licence held to the SPDX list, all from the npm registry into build/.
 def sbom():
-    """Each bill of materials validated against CycloneDX 1.6's schema by CycloneDX's own library,
-    each purl parsed by packageurl-js and each licence held to the SPDX list, all from the npm
-    registry into build/; and copies of one with a fault of each kind, which must fail."""
-    tool("npm", "npm")
-    tool("node", "nodejs")
-    validator = TOP / "build/cyclonedx"
-    show("npm", "install", "--prefix", validator, "--no-audit", "--no-fund", "--no-save", "--omit=optional",
+    show("npm", "install", "--prefix", "build/cyclonedx", "--no-audit", "--no-fund", "--no-save", "--omit=optional",
          "@cyclonedx/cyclonedx-library@10.5.1", "ajv@8.20.0", "ajv-formats@3.0.1", "ajv-formats-draft2019@1.6.1",
          "packageurl-js@2.0.1")
-    os.environ["NODE_PATH"] = str(validator / "node_modules")
-    boms = sorted((TOP / "build/dist").glob("*.cdx.json"))
+    os.environ["NODE_PATH"] = f"{TOP}/build/cyclonedx/node_modules"
+    boms = sorted(Path("build/dist").glob("*.cdx.json"))
     show("releasecheck/cyclonedx", *boms)
-    text = boms[0].read_text()
     with tempfile.TemporaryDirectory() as folder:
-        broken = Path(folder) / "broken.cdx.json"
         for old, new in BROKENBOMS:
-            require(old in text, f"sbom: {boms[0]} holds no {old}")
-            broken.write_text(text.replace(old, new, 1))
-            require(subprocess.run([TOP / "releasecheck/cyclonedx", broken]).returncode, f"sbom: passes with {new}")
-            print(f"with {new}: it fails, as it must")
+            require(old in boms[0].read_text(), f"sbom: {boms[0]} holds no {old}")
+            Path(folder, "broken.cdx.json").write_text(boms[0].read_text().replace(old, new, 1))
+            status, output = said("releasecheck/cyclonedx", Path(folder, "broken.cdx.json"))
+            print(output + (f"with {new}: it fails, as it must" if status else ""))
+            require(status, f"sbom: passes with {new}")
 
 
-def mended(bom, name, change):
-    """The bill of materials bom with change made to its component name."""
+def component(bom, name, change):
     document = json.loads(bom.read_text())
     change(next(c for c in document["components"] if c["name"] == name))
     bom.write_text(json.dumps(document, indent=2, ensure_ascii=False))
 
 
 def notice(file, old, new):
-    """old for new in LICENSE.musl of the tar.gz archive file."""
     with tempfile.TemporaryDirectory() as tree:
         run("tar", "-xzf", file, "-C", tree)
         [licence] = Path(tree).glob("*/LICENSE.musl")
         licence.write_text(licence.read_text().replace(old, new))
-        run("tar", "-czf", file, "--", *sorted(p.name for p in Path(tree).iterdir()), cwd=tree)
+        run("tar", "-czf", file, "--", *sorted(os.listdir(tree)), cwd=tree)
 
 
+# Its sum in the bill of materials beside it mended too.
 def licencetext(file, name, old, new):
-    """The line old for new in LICENSE.name of the zip archive file, and its sum in the bill of
-    materials beside it mended."""
     with tempfile.TemporaryDirectory() as tree:
         run("unzip", "-q", file, "-d", tree)
         [licence] = Path(tree).glob(f"*/LICENSE.{name}")
         licence.write_text(re.sub(f"^{re.escape(old)}$", new, licence.read_text(), flags=re.M))
         file.unlink()
-        run("zip", "-X", "-D", "-q", "-r", file, "--", *sorted(p.name for p in Path(tree).iterdir()), cwd=tree)
+        run("zip", "-X", "-D", "-q", "-r", file, "--", *sorted(os.listdir(tree)), cwd=tree)
         digest = hashlib.sha256(licence.read_bytes()).hexdigest()
-    mended(file.with_name(file.name.removesuffix(".zip") + ".cdx.json"), name, lambda c: next(
+    component(file.with_name(file.name.replace(".zip", ".cdx.json")), name, lambda c: next(
         r for r in c["externalReferences"] if r["type"] == "license")["hashes"][0].update(content=digest))
 
 
-def debpackage(file, change):
-    """change made to the unpacked Debian package file, which is then packed again."""
+# A line added after each that begins after in the Debian package's file path.
+def debline(file, path, after, line):
     with tempfile.TemporaryDirectory() as tree:
         run("dpkg-deb", "-R", file, tree)
-        change(Path(tree))
+        Path(tree, path).write_text(re.sub(f"^({after}.*\n)", rf"\1{line}\n", Path(tree, path).read_text(), flags=re.M))
         run("dpkg-deb", "-b", tree, file)
 
 
-def control(file, field):
-    """field added to the Debian package file's control, after its Section."""
-    def add(tree):
-        path = tree / "DEBIAN/control"
-        path.write_text(re.sub(r"^(Section:.*\n)", rf"\1{field}\n", path.read_text(), flags=re.M))
-    debpackage(file, add)
-
-
-def copyright(file, line):
-    """line added after each Comment: line of the Debian package file's copyright."""
-    def add(tree):
-        path = tree / "usr/share/doc/randblocks/copyright"
-        path.write_text(re.sub(r"^(Comment:.*\n)", rf"\1{line}\n", path.read_text(), flags=re.M))
-    debpackage(file, add)
-
-
 def upstreampurl(file, name):
-    """name's purl in the bill of materials file of its upstream version, not its package's."""
-    mended(file, name, lambda c: c.update(purl=re.sub(r"@[^?#]*", "@" + c["version"], c["purl"], count=1)))
+    component(file, name, lambda c: c.update(purl=re.sub(r"@[^?#]*", "@" + c["version"], c["purl"], count=1)))
 
 
-def version(file, name, text):
-    mended(file, name, lambda c: c.update(version=text))
-
-
-# Faults planted one at a time in a copy of the release, its sums mended, as a release made
-# wrongly and signed would be: the fault, the file, how it is planted and with what, and
-# words of the check's last line.
+# Faults planted one at a time in a copy of the release, its sums mended, as a release made wrongly and
+# signed would be: the fault, the file, how it is planted and with what, and words of the check's last line.
 RELEASEFAULTS = [
     ("a notice's body changed", f"randblocks-{VERSION}-x86_64-linux-musl.tar.gz",
      notice, ("Rich Felker", "Rich Felkner"), "is not the notice its bill of materials names"),
@@ -620,49 +500,37 @@ RELEASEFAULTS = [
      licencetext, ("libgcc", "==> /usr/share/common-licenses/GPL-2", "==> /usr/share/common-licenses/LGPL-2"),
      "the text under LGPL-2 begins"),
     ("a Built-Using naming a binary package", f"randblocks_{VERSION}_i386.deb",
-     control, ("Built-Using: libc6-dev (= 2.36-9+deb12u15)",), "says Built-Using: libc6-dev (= 2.36-9+deb12u15)"),
+     debline, ("DEBIAN/control", "Section:", "Built-Using: libc6-dev (= 2.36-9+deb12u15)"),
+     "says Built-Using: libc6-dev (= 2.36-9+deb12u15)"),
     ("a Debian purl of the upstream version", f"randblocks-{VERSION}-x86_64-windows.cdx.json",
      upstreampurl, ("libgcc",), "as its purl says"),
     ("a copyright Debian's parser rejects", f"randblocks_{VERSION}_amd64.deb",
-     copyright, ("   ",), "python3-debian cannot read it"),
+     debline, ("usr/share/doc/randblocks/copyright", "Comment:", "   "), "python3-debian cannot read it"),
     ("a version that is no release's", f"randblocks-{VERSION}-x86_64-windows.cdx.json",
-     version, ("libgcc", "12-posix"), "its version is no release's version"),
+     component, ("libgcc", lambda c: c.update(version="12-posix")), "its version is no release's version"),
 ]
 
 
+# The release's check, by the scripts of its own source tarball, must fail on each, naming it.
 def releasefaults():
-    """The release's check, by the scripts of its own source tarball, must fail on each of
-    RELEASEFAULTS, naming it."""
     with tempfile.TemporaryDirectory() as faults:
-        run("tar", "-xzf", TOP / f"build/dist/randblocks-{VERSION}.tar.gz", "-C", faults)
-        copy = Path(faults) / "copy"
+        run("tar", "-xzf", f"build/dist/randblocks-{VERSION}.tar.gz", "-C", faults)
+        copy = Path(faults, "copy")
         for fault, file, plant, values, words in RELEASEFAULTS:
             shutil.rmtree(copy, ignore_errors=True)
-            shutil.copytree(TOP / "build/dist", copy)
+            shutil.copytree("build/dist", copy)
             (copy / "SHA256SUMS.minisig").unlink()
             plant(copy / file, *values)
-            names = [line.split(None, 1)[1] for line in (copy / "SHA256SUMS").read_text().splitlines()]
-            (copy / "SHA256SUMS").write_text("".join(f"{line}\n" for line in sums(copy, *names)))
-            said = subprocess.run([f"{faults}/randblocks-{VERSION}/releasecheck/checkrelease", copy],
-                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-            last = said.stdout.splitlines()[-1] if said.stdout else ""
-            if not (said.returncode and words in last):
-                print(said.stdout)
-            require(said.returncode, f"releasefaults: the check passes a release with {fault}")
+            named = [line.split(None, 1)[1] for line in (copy / "SHA256SUMS").read_text().splitlines()]
+            (copy / "SHA256SUMS").write_text("".join(f"{line}\n" for line in sums(copy, *named)))
+            status, output = said(f"{faults}/randblocks-{VERSION}/releasecheck/checkrelease", copy)
+            last = (output.splitlines() or [""])[-1]
+            print(f"with {fault}: {last}" if status and words in last else output)
+            require(status, f"releasefaults: the check passes a release with {fault}")
             require(words in last, f"releasefaults: with {fault}, the check fails, but not saying: {words}")
-            print(f"with {fault}: {last}")
-
-
-def benchbuild():
-    """The benchmark's builds, beside the other steps; its measuring alone, after them all."""
-    show("bench/run", "--build")
-
-
-def bench():
-    show("bench/run")
 
 
 if __name__ == "__main__":
     step = sys.argv[1]
-    commands.main(lambda: target(step) if step in {row.name for row in record.rows()}
-                  else globals()[step.replace("-", "_")]())
+    names = {row.name for row in record.rows()}
+    commands.main(lambda: target(step) if step in names else globals()[step.replace("-", "_")]())
