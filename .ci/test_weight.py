@@ -19,6 +19,7 @@ _loader.exec_module(weight)
     ("release/epoch", "#!/bin/sh", "sh"),
     ("releasecheck/copyright", "#!/usr/bin/python3", "Python"),
     ("release/bom/write", "#!/usr/bin/env node", "node"),
+    ("releasecheck/checkrelease", "#!/usr/bin/env -S python3 -B", "Python"),
     ("release/bom/texts.cmake", "# SPDX", "CMake"),
     ("release/packages/pacman/PKGBUILD", "# SPDX", "bash"),
     # Code moved beside the program's still counts.
