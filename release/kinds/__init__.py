@@ -95,6 +95,11 @@ def refuse_missing(kinds, what, said):
         raise Refused(told_missing(lost, said), 2)
 
 
+def told(lines, what):
+    """The rest of each line that begins with the word what."""
+    return [line.removeprefix(f"{what} ") for line in lines if line.startswith(f"{what} ")]
+
+
 def differ(have, want, said):
     """Refuses with diff's lines and said, unless the two sorted lists are the same."""
     if have != want:

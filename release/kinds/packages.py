@@ -8,7 +8,7 @@ import sys
 from pathlib import Path
 
 from release.commands import TOP, Failed, Refused, run
-from release.kinds import Artifact, Kind
+from release.kinds import Artifact, Kind, told
 
 
 class Package(Kind):
@@ -61,14 +61,12 @@ class Deb(Package):
             read = run(TOP / "releasecheck/copyright", copyright, stderr=subprocess.STDOUT).splitlines()
         except Failed as failure:
             raise Refused(f"{name}: its copyright: {failure.stdout.rstrip().removeprefix(f'{copyright}: ')}")
-        said = lambda what: [line.removeprefix(what) for line in read if line.startswith(what)]  # noqa: E731
-        linked = said("linked ")
+        linked = told(read, "linked")
         if linked != [" ".join(library.split()[:2]) for library in check.linkedin(target)]:
             raise Refused(f"{name}: its copyright names ({chr(10).join(linked)}) not the libraries its bill of"
                           " materials names")
-        ours = [line.removeprefix("Copyright (c) ") for line in (check.source / "LICENSE").read_text().splitlines()
-                if line.startswith("Copyright (c) ")]
-        if sorted(set(said("holder "))) != sorted(set(ours + check.bomsays(target, "holder"))):
+        ours = told((check.source / "LICENSE").read_text().splitlines(), "Copyright (c)")
+        if sorted(set(told(read, "holder"))) != sorted(set(ours + check.bomsays(target, "holder"))):
             raise Refused(f"{name}: its copyright's statements are not ours and those its bill of materials names")
         builtusing = run("dpkg-deb", "--field", file, "Built-Using").strip()
         sources = ", ".join(sorted(set(check.bomsays(target, "builtusing"))))
@@ -77,7 +75,7 @@ class Deb(Package):
                           f" the source packages: {sources or 'none'}")
         lintian(file)
         print(f"  {name}: {architecture}, lintian clean; its copyright read by python3-debian"
-              f" ({chr(10).join(said('License: '))}), naming what is linked in: {','.join(linked) or 'nothing'}"
+              f" ({chr(10).join(told(read, 'License:'))}), naming what is linked in: {','.join(linked) or 'nothing'}"
               + (f"; Built-Using: {builtusing}" if builtusing else ""))
 
 
