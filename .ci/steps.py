@@ -15,12 +15,14 @@ import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
-from release import commands, project, record  # noqa: E402
+from release import commands, markdown, project, record  # noqa: E402
 from release.commands import TOP, Failed, require, run  # noqa: E402
 
 VERSION = project.fact("version")
 SOURCETARBALL = TOP / f"build/tarball/randblocks-{VERSION}.tar.gz"
 UNPACKED = TOP / "build/ci/unpacked"
+# Debian's, with Debian's modules; leaving no cache in the tree for the source tarball.
+PYTEST = ["/usr/bin/python3", "-m", "pytest", "-q", "-p", "no:cacheprovider"]
 
 
 def show(*args, **kwargs):
@@ -59,7 +61,7 @@ def sources(*patterns):
 
 def runreadme(heading, cwd=TOP):
     """The README's line under heading, run as a newcomer copies it."""
-    line = run(".ci/readmeline", heading).strip()
+    line = "\n".join(markdown.codeblock(TOP / "README.md", f"## {heading}", 1))
     print(line, flush=True)
     show("bash", "-c", line, cwd=cwd)
 
@@ -215,7 +217,8 @@ BROKENDOCS = [
 # failure hides no other.
 def presets():
     failed = [" ".join(check) for check in (["targets/presets/generate", "--check"], [".ci/tables"],
-                                            ["release/needs", "--check"]) if subprocess.run(check).returncode]
+                                            ["release/needs", "--check"], PYTEST + [".ci/test_followrecord.py"])
+              if subprocess.run(check, env={**os.environ, "PYTHONDONTWRITEBYTECODE": "1"}).returncode]
     docs = (TOP / "docs/releases.md").read_text()
     with tempfile.TemporaryDirectory() as folder:
         for says, pattern, replacement in BROKENDOCS:
@@ -230,10 +233,9 @@ def presets():
     require(not failed, "presets: " + "; ".join(failed))
 
 
-# The machinery's own tests, leaving no cache in the tree for the source tarball, and its weight.
+# The machinery's own tests, and its weight.
 def weight():
-    show("/usr/bin/python3", "-m", "pytest", "-q", "-p", "no:cacheprovider", ".ci", "release",
-         env={"PYTHONDONTWRITEBYTECODE": "1"})
+    show(*PYTEST, ".ci/test_weight.py", "release", env={"PYTHONDONTWRITEBYTECODE": "1"})
     show(".ci/weight", "71a4c5f", "HEAD")
 
 
@@ -452,82 +454,12 @@ def sbom():
             require(status, f"sbom: passes with {new}")
 
 
-def component(bom, name, change):
-    document = json.loads(bom.read_text())
-    change(next(c for c in document["components"] if c["name"] == name))
-    bom.write_text(json.dumps(document, indent=2, ensure_ascii=False))
-
-
-def notice(file, old, new):
-    with tempfile.TemporaryDirectory() as tree:
-        run("tar", "-xzf", file, "-C", tree)
-        [licence] = Path(tree).glob("*/LICENSE.musl")
-        licence.write_text(licence.read_text().replace(old, new))
-        run("tar", "-czf", file, "--", *sorted(os.listdir(tree)), cwd=tree)
-
-
-# Its sum in the bill of materials beside it mended too.
-def licencetext(file, name, old, new):
-    with tempfile.TemporaryDirectory() as tree:
-        run("unzip", "-q", file, "-d", tree)
-        [licence] = Path(tree).glob(f"*/LICENSE.{name}")
-        licence.write_text(re.sub(f"^{re.escape(old)}$", new, licence.read_text(), flags=re.M))
-        file.unlink()
-        run("zip", "-X", "-D", "-q", "-r", file, "--", *sorted(os.listdir(tree)), cwd=tree)
-        digest = hashlib.sha256(licence.read_bytes()).hexdigest()
-    component(file.with_name(file.name.replace(".zip", ".cdx.json")), name, lambda c: next(
-        r for r in c["externalReferences"] if r["type"] == "license")["hashes"][0].update(content=digest))
-
-
-# A line added after each that begins after in the Debian package's file path.
-def debline(file, path, after, line):
-    with tempfile.TemporaryDirectory() as tree:
-        run("dpkg-deb", "-R", file, tree)
-        Path(tree, path).write_text(re.sub(f"^({after}.*\n)", rf"\1{line}\n", Path(tree, path).read_text(), flags=re.M))
-        run("dpkg-deb", "-b", tree, file)
-
-
-def upstreampurl(file, name):
-    component(file, name, lambda c: c.update(purl=re.sub(r"@[^?#]*", "@" + c["version"], c["purl"], count=1)))
-
-
-# Faults planted one at a time in a copy of the release, its sums mended, as a release made wrongly and
-# signed would be: the fault, the file, how it is planted and with what, and words of the check's last line.
-RELEASEFAULTS = [
-    ("a notice's body changed", f"randblocks-{VERSION}-x86_64-linux-musl.tar.gz",
-     notice, ("Rich Felker", "Rich Felkner"), "is not the notice its bill of materials names"),
-    ("a notice with another licence's text, its sum mended", f"randblocks-{VERSION}-x86_64-windows.zip",
-     licencetext, ("libgcc", "==> /usr/share/common-licenses/GPL-2", "==> /usr/share/common-licenses/LGPL-2"),
-     "the text under LGPL-2 begins"),
-    ("a Built-Using naming a binary package", f"randblocks_{VERSION}_i386.deb",
-     debline, ("DEBIAN/control", "Section:", "Built-Using: libc6-dev (= 2.36-9+deb12u15)"),
-     "says Built-Using: libc6-dev (= 2.36-9+deb12u15)"),
-    ("a Debian purl of the upstream version", f"randblocks-{VERSION}-x86_64-windows.cdx.json",
-     upstreampurl, ("libgcc",), "as its purl says"),
-    ("a copyright Debian's parser rejects", f"randblocks_{VERSION}_amd64.deb",
-     debline, ("usr/share/doc/randblocks/copyright", "Comment:", "   "), "python3-debian cannot read it"),
-    ("a version that is no release's", f"randblocks-{VERSION}-x86_64-windows.cdx.json",
-     component, ("libgcc", lambda c: c.update(version="12-posix")), "its version is no release's version"),
-]
-
-
-# The release's check, by the scripts of its own source tarball, must fail on each, naming it.
+# Copies of the release, each with a fault planted and its sums mended: its check, by the scripts of its
+# own source tarball, must fail on each, naming it (releasecheck/faults).
 def releasefaults():
     with tempfile.TemporaryDirectory() as faults:
         run("tar", "-xzf", f"build/dist/randblocks-{VERSION}.tar.gz", "-C", faults)
-        copy = Path(faults, "copy")
-        for fault, file, plant, values, words in RELEASEFAULTS:
-            shutil.rmtree(copy, ignore_errors=True)
-            shutil.copytree("build/dist", copy)
-            (copy / "SHA256SUMS.minisig").unlink()
-            plant(copy / file, *values)
-            named = [line.split(None, 1)[1] for line in (copy / "SHA256SUMS").read_text().splitlines()]
-            (copy / "SHA256SUMS").write_text("".join(f"{line}\n" for line in sums(copy, *named)))
-            status, output = said(f"{faults}/randblocks-{VERSION}/releasecheck/checkrelease", copy)
-            last = (output.splitlines() or [""])[-1]
-            print(f"with {fault}: {last}" if status and words in last else output)
-            require(status, f"releasefaults: the check passes a release with {fault}")
-            require(words in last, f"releasefaults: with {fault}, the check fails, but not saying: {words}")
+        show(f"{faults}/randblocks-{VERSION}/releasecheck/faults", "build/dist")
 
 
 if __name__ == "__main__":

@@ -18,9 +18,9 @@ _loader.exec_module(weight)
     ("release/kinds/deb", "# shellcheck shell=bash disable=SC2154", "bash"),
     ("release/epoch", "#!/bin/sh", "sh"),
     ("releasecheck/copyright", "#!/usr/bin/python3", "Python"),
-    ("release/make", "#!/usr/bin/env -S python3 -B", "Python"),
     (".ci/steps.mk", "# SPDX", "make"),
     ("release/bom/write", "#!/usr/bin/env node", "node"),
+    ("release/needs", "#!/usr/bin/env -S python3 -B", "Python"),
     ("release/bom/texts.cmake", "# SPDX", "CMake"),
     ("release/packages/pacman/PKGBUILD", "# SPDX", "bash"),
     # Code moved beside the program's still counts.
