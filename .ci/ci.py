@@ -101,6 +101,11 @@ def main(args):
         (CI / "logs" / f"{step}.log").unlink(missing_ok=True)
         (CI / "status" / step).unlink(missing_ok=True)
     os.environ["RANDBLOCKS_CI_START"] = str(int(time.time()))
+    # Every script's python3 is the one CI runs under, Debian's, with the modules the packages step installs.
+    (CI / "bin").mkdir(parents=True, exist_ok=True)
+    if not (CI / "bin/python3").is_symlink():
+        (CI / "bin/python3").symlink_to(sys.executable)
+    os.environ["PATH"] = f"{CI / 'bin'}{os.pathsep}{os.environ['PATH']}"
     for name in NOMAKE:
         os.environ.pop(name, None)
     (CI / "logs").mkdir(parents=True, exist_ok=True)
