@@ -15,6 +15,7 @@ _loader.exec_module(weight)
 
 @pytest.mark.parametrize("path, first, lang", [
     ("release/make", "#!/usr/bin/env bash", "bash"),
+    ("release/make", "#!/usr/bin/env -S python3 -B", "Python"),
     ("release/kinds/deb", "# shellcheck shell=bash disable=SC2154", "bash"),
     ("release/epoch", "#!/bin/sh", "sh"),
     ("releasecheck/copyright", "#!/usr/bin/python3", "Python"),
