@@ -14,6 +14,7 @@ import importlib.util
 import re
 import shutil
 from collections import namedtuple
+from pathlib import Path
 
 from release import record
 from release.commands import Refused
@@ -61,6 +62,15 @@ def archive_folder(name):
     """The folder an archive holds its files in, named as the archive."""
     name = name.rsplit("/", 1)[-1]
     return re.sub(r"\.tar\..*$", "", name) if ".tar." in name else name.rsplit(".", 1)[0]
+
+
+def components(kind, build):
+    """The components kind packs from build's stage, as build/kinds names them (components.cmake's reading)."""
+    lines = [line.split() for line in (Path(build) / "kinds").read_text().splitlines() if line.strip()]
+    chosen = [words[1:] for words in lines if kind in ("*", words[0])]
+    if not chosen:
+        raise Refused(f"{build} packs nothing of kind {kind}.", 1)
+    return list(dict.fromkeys(c for words in chosen for c in words))
 
 
 def found(tool):
