@@ -65,7 +65,7 @@ def archive_folder(name):
 
 
 def components(kind, build):
-    """The components kind packs from build's stage, as build/kinds names them (components.cmake's reading)."""
+    """The components kind packs from build's stage, as build/kinds names them, read as components.cmake does."""
     lines = [line.split() for line in (Path(build) / "kinds").read_text().splitlines() if line.strip()]
     chosen = [words[1:] for words in lines if kind in ("*", words[0])]
     if not chosen:

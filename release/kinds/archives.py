@@ -85,9 +85,9 @@ class Universal(TarGz):
         return [Artifact(f"randblocks-{facts.version}-{self.target}.tar.gz", self.name, self.target),
                 *sbom_of(facts, self.target)]
 
+    # Its staging tree is the first share's, with the joined program in place of the first's, and
+    # the notices of what each share links.
     def make(self, release, name, target):
-        """Its staging tree is the first share's, with the joined program in place of the first's,
-        and the notices of what each share links."""
         shares = [row.name for row in record.rows() if self.name in record.words(row.released)]
         build = release.work / target
         shutil.rmtree(build, ignore_errors=True)
@@ -116,8 +116,8 @@ def sbom_of(facts, target):
 
 
 def gathered(release, name, kind, build):
-    """The folder, in name's own packing folder and named as the archive holds it, of every file of
-    kind's components in build's stage, by its own name, stamped with the release's time."""
+    """The folder, named as the archive name holds it, of every file of kind's components in
+    build's stage, by its own name, stamped with the release's time."""
     folder = release.work / "pack" / name / archive_folder(name)
     folder.mkdir(parents=True)
     folder.chmod(0o755)
@@ -135,8 +135,7 @@ def gathered(release, name, kind, build):
 
 
 def pack(release, name, kind, build):
-    """The archive name of the files of kind's components in build's stage, with no owner, time or
-    mode of this machine's."""
+    """The archive name of gathered()'s folder, with no owner, time or mode of this machine's."""
     folder = gathered(release, name, kind, build)
     tarred = run("tar", "-C", folder.parent, "--sort=name", "--owner=0", "--group=0", "--numeric-owner",
                  f"--mtime=@{release.epoch}", "--format=gnu", "-cf", "-", folder.name, input=b"")

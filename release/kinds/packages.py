@@ -17,8 +17,8 @@ class Package(Kind):
     def folder(self, name):
         return None
 
+    # Made by the CPack target of its kind.
     def make(self, release, name, target):
-        """The package name, made by the CPack target of its kind in target's build."""
         build = release.builds[target]
         for made in build.glob(f"randblocks[-_]*.{self.name}"):
             made.unlink()
@@ -70,12 +70,12 @@ class Pacman(Package):
         return [Artifact(f"randblocks-{facts.version}-{facts.release}-{row.processor}.pkg.tar.zst",
                          self.name, row.name)]
 
+    # makepkg names the folders it built in inside the package, so it builds in the same folder
+    # from any tree, in a /tmp of its own (release/privatetmp), and never as root. Its input goes
+    # in, and the package comes out, as tar streams, since that /tmp hides the tree's; and out
+    # through a pipe, as tar will not write a file of the caller's that a FUSE file system
+    # (disorderfs, under reprotest) holds.
     def make(self, release, name, target):
-        """makepkg names the folders it built in inside the package, so it builds in the same folder
-        from any tree, in a /tmp of its own (release/privatetmp), and never as root. Its input goes
-        in, and the package comes out, as tar streams, since that /tmp hides the tree's; and out
-        through a pipe, as tar will not write a file of the caller's that a FUSE file system
-        (disorderfs, under reprotest) holds."""
         build, processor = release.builds[target], record.row(target).processor
         at, source = f"/tmp/randblocks-pacman-{processor}", release.work / f"{target}.pacman"
         licences = (build / "licences").read_text().rstrip("\n")

@@ -24,9 +24,8 @@ class Signature(Kind):
     def folder(self, name):
         return None
 
+    # The sums of exactly the files the record names: one made beside them, or one missing, is an error.
     def make(self, release, name, target):
-        """The sums of exactly the files the record says the release holds: a file made beside them,
-        or one missing, is an error."""
         named = [artifact.name for artifact in release.artifacts]
         made = sorted(file.name for file in release.out.glob("randblocks[-_]*"))
         if made != sorted(named):
