@@ -15,11 +15,11 @@ _loader.exec_module(weight)
 
 @pytest.mark.parametrize("path, first, lang", [
     ("release/make", "#!/usr/bin/env bash", "bash"),
-    ("release/make", "#!/usr/bin/env -S python3 -B", "Python"),
     ("release/kinds/deb", "# shellcheck shell=bash disable=SC2154", "bash"),
     ("release/epoch", "#!/bin/sh", "sh"),
     ("releasecheck/copyright", "#!/usr/bin/python3", "Python"),
     ("release/bom/write", "#!/usr/bin/env node", "node"),
+    ("release/needs", "#!/usr/bin/env -S python3 -B", "Python"),
     ("release/bom/texts.cmake", "# SPDX", "CMake"),
     ("release/packages/pacman/PKGBUILD", "# SPDX", "bash"),
     # Code moved beside the program's still counts.

@@ -18,8 +18,8 @@ TOP = Path(__file__).resolve().parents[1]
 
 
 class Failed(Exception):
-    def __init__(self, args, status, stderr):
-        self.command, self.status, self.stderr = args, status, stderr
+    def __init__(self, args, status, stderr, stdout=""):
+        self.command, self.status, self.stderr, self.stdout = args, status, stderr, stdout
         super().__init__(f"{shlex.join(map(str, args))}: status {status}")
 
 
@@ -44,7 +44,8 @@ def run(*args, cwd=None, env=None, input=None, stdout=subprocess.PIPE, stderr=su
     done = subprocess.run([str(a) for a in args], cwd=cwd, env=environment, input=input, close_fds=False,
                           stdout=stdout, stderr=stderr, text=isinstance(input, str) or input is None)
     if done.returncode != 0:
-        raise Failed(args, done.returncode, done.stderr if isinstance(done.stderr, str) else "")
+        raise Failed(args, done.returncode, done.stderr if isinstance(done.stderr, str) else "",
+                     done.stdout if isinstance(done.stdout, str) else "")
     return "" if done.stdout is None else done.stdout
 
 

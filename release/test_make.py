@@ -64,9 +64,10 @@ def test_the_sums_are_of_exactly_the_files_the_record_names(release, capsys):
     subprocess.run(["sha256sum", "--check", "--strict", "--quiet", "SHA256SUMS"], cwd=release.out, check=True)
     assert "release: unsigned" in capsys.readouterr().err
     (release.out / "randblocks-stray.zip").write_text("")
-    with pytest.raises(Refused, match=r"the files made \(<\) are not those the record names \(>\)"):
+    with pytest.raises(Refused) as refusal:
         KINDS["signature"].make(release, "SHA256SUMS", None)
-    assert capsys.readouterr().err == "< randblocks-stray.zip\n"
+    assert str(refusal.value).endswith(
+        "< randblocks-stray.zip\nrelease: the files made (<) are not those the record names (>)")
 
 
 def test_a_key_that_cannot_be_read_stops_the_release_before_anything_is_built(tmp_path):

@@ -13,6 +13,8 @@ check, given the Check under way).
 import importlib.util
 import re
 import shutil
+import subprocess
+import tempfile
 from collections import namedtuple
 from pathlib import Path
 
@@ -24,7 +26,7 @@ Artifact = namedtuple("Artifact", "name kind target")
 # Each tool a kind runs, with the Debian package that has it; a tool of
 # several names (a|b) is found by any. Python modules are found by import.
 TOOLS = {
-    "bsdtar": "libarchive-tools", "debian": "python3-debian", "lintian": "lintian",
+    "bsdtar": "libarchive-tools", "cmake": "cmake", "debian": "python3-debian", "g++": "g++", "lintian": "lintian",
     "llvm-lipo|llvm-lipo-14": "llvm", "makepkg": "makepkg", "minisign": "minisign",
     "node": "nodejs", "npm": "npm", "pacman": "pacman-package-manager", "rpm": "rpm",
     "rpmbuild": "rpm", "rpmlint": "rpmlint", "unzip": "unzip", "zip": "zip", "zstd": "zstd",
@@ -47,6 +49,12 @@ class Kind:
 
     def unpack(self, path, tree):
         raise NotImplementedError
+
+    def installed(self, path):
+        """Its members as the paths they are installed at, sorted: an archive's below its one
+        folder, a package's as they stand below usr/."""
+        folder = self.folder(Path(path).name)
+        return sorted(m.removeprefix(f"{folder}/") if folder else m for m in self.members(path))
 
     def make(self, release, name, target):
         raise NotImplementedError
@@ -85,11 +93,30 @@ def missing(kinds, what):
     return [(tool.split("|")[0], TOOLS[tool]) for tool in needed if not found(tool)]
 
 
+def told_missing(lost, said):
+    packages = " ".join(dict.fromkeys(p for _, p in lost))
+    return f"{said}: {' '.join(t for t, _ in lost)} missing (Debian: apt install {packages})"
+
+
 def refuse_missing(kinds, what, said):
     lost = missing(kinds, what)
     if lost:
-        packages = " ".join(dict.fromkeys(p for _, p in lost))
-        raise Refused(f"{said}: {' '.join(t for t, _ in lost)} missing (Debian: apt install {packages})", 2)
+        raise Refused(told_missing(lost, said), 2)
+
+
+def told(lines, what):
+    """The rest of each line that begins with the word what."""
+    return [line.removeprefix(f"{what} ") for line in lines if line.startswith(f"{what} ")]
+
+
+def differ(have, want, said):
+    """Refuses with diff's lines and said, unless the two sorted lists are the same."""
+    if have != want:
+        with tempfile.TemporaryDirectory() as folder:
+            for name, lines in ("have", have), ("want", want):
+                (Path(folder) / name).write_text("".join(f"{line}\n" for line in lines))
+            shown = subprocess.run(["diff", "have", "want"], cwd=folder, stdout=subprocess.PIPE, text=True).stdout
+        raise Refused(shown + said)
 
 
 def artifacts(facts, rows=None):

@@ -31,6 +31,13 @@ class Source(Kind):
     def unpack(self, path, tree):
         TarGz().unpack(path, tree)
 
+    def check(self, check, name, target):
+        folder = archive_folder(name)
+        members = self.members(check.dist / name)
+        if f"{folder}/CMakeLists.txt" not in members or f"{folder}/NEWS.md" not in members:
+            raise Refused(f"{name}: not this tree's source")
+        print(f"  {name}: the source, {len(members)} files")
+
 
 class TarGz(Kind):
     name = "tar.gz"
@@ -48,6 +55,9 @@ class TarGz(Kind):
     def unpack(self, path, tree):
         Path(tree).mkdir(parents=True, exist_ok=True)
         run("tar", "-xzf", path, "-C", tree)
+
+    def check(self, check, name, target):
+        check.archived(name, self.name, target)
 
 
 class Zip(Kind):
@@ -72,6 +82,9 @@ class Zip(Kind):
     def unpack(self, path, tree):
         Path(tree).mkdir(parents=True, exist_ok=True)
         run("unzip", "-q", path, "-d", tree)
+
+    def check(self, check, name, target):
+        check.archived(name, self.name, target)
 
 
 class Universal(TarGz):
@@ -108,6 +121,22 @@ class Universal(TarGz):
         release.builds[target] = build
         release.linked[target] = [release.builds[share] / "linked.json" for share in shares]
         pack(release, name, self.name, build)
+
+    def check(self, check, name, target):
+        """Held to the install rules of its first share, and each share of its program to the
+        program of that share's own archive."""
+        shares = [row for row in check.rows.values() if self.name in record.words(row.released)]
+        lipo = shutil.which("llvm-lipo") or shutil.which("llvm-lipo-14")
+        program = check.holds(name, self.name, target, check.work / f"{name}.d", shares[0].name)
+        processors = " ".join(share.processor for share in shares)
+        if " ".join(run(lipo, "-archs", program).split()) != processors:
+            raise Refused(f"{name}: not {processors}")
+        for share in shares:
+            part = check.work / f"{name}.{share.processor}"
+            run(lipo, program, "-thin", share.processor, "-output", part)
+            check.headers(part, share.name)
+            check.same(name, f"its {share.processor} share", part, check.work / "programs" / share.name)
+        print(f"  {name}: each share the program of its own target's archive")
 
 
 def sbom_of(facts, target):

@@ -5,12 +5,13 @@
 import os
 import re
 import shutil
+import subprocess
 import sys
 from pathlib import Path
 
 from release import record
-from release.commands import Failed, Refused, run
-from release.kinds import Artifact, Kind, components
+from release.commands import TOP, Failed, Refused, run
+from release.kinds import Artifact, Kind, components, told
 
 
 class Package(Kind):
@@ -29,6 +30,15 @@ class Package(Kind):
         Path(tree).mkdir(parents=True, exist_ok=True)
         run("bsdtar", "-xf", path, "-C", tree)
 
+    def installs(self, check, name, target, root, install, remove, db):
+        """It installs, runs and is removed in an empty root, leaving nothing but its database."""
+        install()
+        check.ran(name, root, target, "/usr/bin/randblocks")
+        remove()
+        left = [str(file) for file in root.rglob("*") if file.is_file() and not file.is_relative_to(root / db)]
+        if left:
+            raise Refused("\n".join(left + [f"{name} left files"]))
+
 
 class Deb(Package):
     name = "deb"
@@ -46,6 +56,39 @@ class Deb(Package):
         Path(tree).mkdir(parents=True, exist_ok=True)
         run("dpkg-deb", "--extract", path, tree)
 
+    def check(self, check, name, target):
+        """Its copyright as Debian's parser reads it, naming each library linked in and the
+        copyright statements of ours and theirs; Built-Using names the source package of each
+        that came from Debian, at its version, and no other."""
+        file = check.dist / name
+        check.holds(name, self.name, target, check.work / f"{name}.d")
+        architecture = run("dpkg-deb", "--field", file, "Architecture").strip()
+        if not name.endswith(f"_{architecture}.deb"):
+            raise Refused(f"{name} is for {architecture}")
+        if run("dpkg-deb", "--field", file, "Version").strip() != check.facts.version:
+            raise Refused(f"{name} is not version {check.facts.version}")
+        copyright = check.work / f"{name}.d/usr/share/doc/randblocks/copyright"
+        try:
+            read = run(TOP / "releasecheck/copyright", copyright, stderr=subprocess.STDOUT).splitlines()
+        except Failed as failure:
+            raise Refused(f"{name}: its copyright: {failure.stdout.rstrip().removeprefix(f'{copyright}: ')}")
+        linked = told(read, "linked")
+        if linked != [" ".join(library.split()[:2]) for library in check.linkedin(target)]:
+            raise Refused(f"{name}: its copyright names ({chr(10).join(linked)}) not the libraries its bill of"
+                          " materials names")
+        ours = told((check.source / "LICENSE").read_text().splitlines(), "Copyright (c)")
+        if sorted(set(told(read, "holder"))) != sorted(set(ours + check.bomsays(target, "holder"))):
+            raise Refused(f"{name}: its copyright's statements are not ours and those its bill of materials names")
+        builtusing = run("dpkg-deb", "--field", file, "Built-Using").strip()
+        sources = ", ".join(sorted(set(check.bomsays(target, "builtusing"))))
+        if builtusing != sources:
+            raise Refused(f"{name} says Built-Using: {builtusing or 'nothing'}, where its bill of materials names"
+                          f" the source packages: {sources or 'none'}")
+        lintian(file)
+        print(f"  {name}: {architecture}, lintian clean; its copyright read by python3-debian"
+              f" ({chr(10).join(told(read, 'License:'))}), naming what is linked in: {','.join(linked) or 'nothing'}"
+              + (f"; Built-Using: {builtusing}" if builtusing else ""))
+
 
 class Rpm(Package):
     name = "rpm"
@@ -58,6 +101,34 @@ class Rpm(Package):
         # Without the links of build ids that rpm makes itself.
         listed = run("rpm", "-qp", "--qf", "[%{FILEMODES:perms} %{FILENAMES}\n]", path).splitlines()
         return [line.split(" ", 1)[1].lstrip("/") for line in listed if line[0] not in "dl"]
+
+    def check(self, check, name, target):
+        """Its name, licence and processor; each library linked in, as a bundled one; and it
+        installs, runs and is removed in an empty root."""
+        file = check.dist / name
+        check.holds(name, self.name, target, check.work / f"{name}.d")
+        try:
+            run("rpmlint", "--strict", "-c", TOP / "release/packages/rpmlint.toml", file, stderr=subprocess.STDOUT)
+        except Failed as failure:
+            raise Refused(f"{failure.stdout}rpmlint fails {name}")
+        said = run("rpm", "-qp", "--qf", "%{NAME} %{VERSION} %{RELEASE} %{ARCH} %{LICENSE}", file)
+        rname, rversion, rrelease, rarch, rlicence = said.split(" ", 4)
+        licence = " AND ".join(check.licences(target))
+        if (name, rname, rlicence, rarch) != (f"{rname}-{rversion}-{rrelease}.{rarch}.rpm", "randblocks", licence,
+                                               check.rows[target].processor):
+            raise Refused(f"{name}: {said}; its licence must be {licence}")
+        bundled = [line for line in run("rpm", "-qp", "--provides", file).splitlines() if line.startswith("bundled(")]
+        if bundled != [f"bundled({library.split()[0]}) = {library.split()[1]}" for library in check.linkedin(target)]:
+            raise Refused(f"{name} provides ({chr(10).join(bundled)}) other bundled libraries than its bill of"
+                          " materials names")
+        root = check.work / f"{name}.root"
+        rpm = ("rpm", "--root", root, "--dbpath", "/var/lib/rpm")
+        root.mkdir()
+        run(*rpm, "--initdb")
+        self.installs(check, name, target, root, lambda: run(*rpm, "--install", "--ignorearch", file),
+                      lambda: run(*rpm, "--erase", "randblocks"), "var/lib/rpm")
+        print(f"  {name}: {rarch}, {rlicence}, {','.join(bundled) or 'nothing bundled'}, rpmlint clean;"
+              " installed, run and removed")
 
 
 class Pacman(Package):
@@ -104,4 +175,33 @@ class Pacman(Package):
 
     def members(self, path):
         return [m for m in run("bsdtar", "-tf", path).splitlines() if not m.startswith(".") and not m.endswith("/")]
+
+    def check(self, check, name, target):
+        """Its name, licences and processor; and it installs, runs and is removed in an empty root."""
+        file = check.dist / name
+        check.holds(name, self.name, target, check.work / f"{name}.d")
+        info = run("bsdtar", "-xOf", file, ".PKGINFO").rstrip("\n")
+        field = lambda key: "\n".join(re.findall(rf"^{key} = (.*)$", info, re.M))  # noqa: E731
+        parch, pkgver, license = field("arch"), field("pkgver"), field("license")
+        if (name, field("pkgname"), license, parch) != (f"randblocks-{pkgver}-{parch}.pkg.tar.zst", "randblocks",
+                                                         "\n".join(check.licences(target)),
+                                                         check.rows[target].processor):
+            raise Refused(f"{name}: {info}")
+        root = check.work / f"{name}.root"
+        pacman = ("pacman", "--root", root, "--dbpath", root / "var/lib/pacman", "--arch", parch, "--noconfirm")
+        (root / "var/lib/pacman").mkdir(parents=True)
+        self.installs(check, name, target, root, lambda: run(*pacman, "--upgrade", file, stderr=None),
+                      lambda: run(*pacman, "--remove", "randblocks", stderr=None), "var/lib/pacman")
+        print(f"  {name}: {parch}, {pkgver}, {' '.join(license.split())}; installed, run and removed")
+
+
+def lintian(path):
+    """The one lintian gate of CI and the release's check: any error or warning but the overridden
+    ones fails, and so does a package it cannot read; its information is shown too (not the
+    overridden tags: shown, they count as failures). Its note on root privileges is left out."""
+    done = subprocess.run(["lintian", "--fail-on", "error,warning", "--display-level", ">=info", path],
+                          stderr=subprocess.PIPE, text=True)
+    sys.stderr.write("".join(line for line in done.stderr.splitlines(True) if "root privileges" not in line))
+    if done.returncode:
+        raise Refused(f"lintian fails {path}")
 

@@ -3,10 +3,12 @@
 """The bill of materials of a program, beside its archive: one for each
 program, however many archives hold it, written in CycloneDX by its own
 library (release/bom/write)."""
+import hashlib
+import json
 import shutil
 from pathlib import Path
 
-from release.commands import run
+from release.commands import TOP, Failed, Refused, run
 from release.kinds import Artifact, Kind
 
 
@@ -41,3 +43,27 @@ class Sbom(Kind):
     def unpack(self, path, tree):
         Path(tree).mkdir(parents=True, exist_ok=True)
         shutil.copy(path, tree)
+
+    def before(self, check, name, target):
+        """Read before every other file, as what it says is what the archives and packages are
+        held to: each component's version, purl, CPE, supplier, copyright and pedigree true of
+        it (releasecheck/components), kept."""
+        try:
+            check.boms[target] = run("node", TOP / "releasecheck/components", check.dist / name).splitlines()
+        except Failed as failure:
+            raise Refused(failure.stderr.rstrip())
+        print(f"  {name}: each component's version its release's, and its purl, CPE and pedigree of it")
+
+    def check(self, check, name, target):
+        """It names this version, the source tarball and the program of its target, which an
+        archive checked before it held."""
+        program = json.loads((check.dist / name).read_text())["metadata"]["component"]
+        source = next(r for r in program["externalReferences"] if r["type"] == "source-distribution")
+        said = f"{program['name']} {program['version']} {source['url']} {source['hashes'][0]['content']}" \
+               f" {program['hashes'][0]['content']}"
+        sums = [hashlib.sha256(file.read_bytes()).hexdigest()
+                for file in (check.dist / check.tarball, check.work / "programs" / target)]
+        if said != f"randblocks {check.facts.version} {check.tarball} {sums[0]} {sums[1]}":
+            raise Refused(f"{name} says: {said}\n{name}: not the bill of materials of {check.facts.version},"
+                          " its source and its program")
+        print(f"  {name}: randblocks {check.facts.version}, its source tarball and program by their SHA-256")

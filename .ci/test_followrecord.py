@@ -1,0 +1,83 @@
+# SPDX-FileCopyrightText: 2026 The randblocks authors
+# SPDX-License-Identifier: MIT
+"""The checks that hold the docs, the presets and the PKGBUILD to the record, each run as CI
+runs it, in a copy of this tree with one fault made in it."""
+import shutil
+import subprocess
+from pathlib import Path
+
+import pytest
+
+TOP = Path(__file__).resolve().parents[1]
+WINDOWS = "| `x86_64-windows` | 64-bit Windows on x86-64 |"
+ARM64 = "arm64-windows        Windows  arm64        zig       aarch64-windows-gnu      PE32+   little  static   no             -         -"
+# A kind of archive that no script names: the docs' table takes its targets all the same.
+TARXZ = [
+    ("release/kinds/archives.py", "class Zip(Kind):",
+     'class TarXz(TarGz):\n    name = "tar.xz"\n\n\nclass Zip(Kind):'),
+    ("release/kinds/__init__.py", "archives.Zip(),", "archives.Zip(), archives.TarXz(),"),
+    ("targets/targets.txt", ARM64, ARM64[:-1] + "tar.xz"),
+    ("docs/releases.md", WINDOWS, "| `arm64-windows` | | |\n" + WINDOWS),
+    ("docs/releases.md", "`tar.gz` and `zip`", "`tar.gz`, `tar.xz` and `zip`"),
+]
+
+
+@pytest.fixture
+def tree(tmp_path):
+    listed = subprocess.run(["git", "-C", TOP, "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
+                            capture_output=True, text=True, check=True).stdout
+    for name in filter(None, listed.split("\0")):
+        if (TOP / name).is_file():
+            (tmp_path / name).parent.mkdir(parents=True, exist_ok=True)
+            shutil.copy2(TOP / name, tmp_path / name)
+    return tmp_path
+
+
+@pytest.mark.parametrize("changes, command, status, said", [
+    ([], ".ci/tables", 0, "docs/releases.md's Kinds of release file: deb pacman rpm sbom signature source"),
+    ([("docs/releases.md", WINDOWS, "")], ".ci/tables", 1,
+     "docs/releases.md's table of prebuilt programs lacks x86_64-windows, which the record has"),
+    ([("README.md", "(or `arm64`, `i386`)", "(or `arm64`, `armhf`, `i386`)")], ".ci/tables", 1,
+     "README.md's Packages row for Debian names armhf, which the record has not"),
+    ([("release/packages/pacman/PKGBUILD", "arch=(x86_64 aarch64)", "arch=(x86_64)")], ".ci/tables", 1,
+     "release/packages/pacman/PKGBUILD's arch lacks aarch64, which the record has"),
+    ([("release/packages/pacman/PKGBUILD", "pkgrel=1", "pkgrel=2")], ".ci/tables", 1,
+     "release/packages/pacman/PKGBUILD lacks pkgrel=1, as the build states it"),
+    ([("docs/platforms.md", "| `s390x-linux` |", "| s390x-linux |")], ".ci/tables", 1,
+     "docs/platforms.md's table of targets lacks s390x-linux, which the record has"),
+    ([("docs/releases.md", "`tar.gz` and `zip`", "`tar.gz` and zip")], ".ci/tables", 1,
+     "docs/releases.md's Kinds of release file lacks zip, which release/kinds has"),
+    (TARXZ, ".ci/tables", 0, "docs/releases.md's table of prebuilt programs: aarch64-linux-musl arm64-macos"
+     " arm64-windows i686-linux-musl"),
+    ([("targets/targets.txt", ARM64, ARM64[:-2])], ".ci/tables", 2,
+     "the row arm64-windows lacks its column released"),
+    ([("targets/targets.txt", ARM64, ARM64[:-1] + "tar.xz")], ".ci/tables", 2,
+     "arm64-windows: no such kind of release file: tar.xz"),
+    ([], "release/needs --check", 0, "docs/releases.md's packages for a rebuild: clang-14 cmake"),
+    ([("docs/releases.md", "--no-install-recommends googletest ", "--no-install-recommends googletest foo ")],
+     "release/needs --check", 1,
+     "docs/releases.md's packages for a tested release, besides a rebuild's name foo, which release/needs does not"),
+    ([("docs/releases.md", "--no-install-recommends googletest ", "--no-install-recommends ")],
+     "release/needs --check", 1,
+     "docs/releases.md's packages for a tested release, besides a rebuild's lack googletest, which release/needs names"),
+    ([("docs/releases.md", "apt-get install --no-install-recommends googletest",
+       "sudo -E apt -o Debug::X=1 install --no-install-recommends googletest")], "release/needs --check", 0,
+     "docs/releases.md's packages for a tested release, besides a rebuild's: googletest locales-all"),
+    ([("docs/releases.md", "apt-get install --no-install-recommends googletest", "apt-get install googletest")],
+     "release/needs --check", 1, "has apt-get install googletest locales-all qemu-user-static wine wine64,"
+     " which installs recommended packages too"),
+    ([("docs/releases.md", "\ntar -xzf", "\napt-get install -y --no-install-recommends zip; tar -xzf")],
+     "release/needs --check", 1, "docs/releases.md's Rebuilding a release has 4 install commands, not 3:"),
+    ([("targets/targets.txt", "  zig       aarch64-windows", "  tcc       aarch64-windows")], "release/needs ci", 2,
+     "needs: no packages known for compiler tcc"),
+    ([], "targets/presets/generate --check", 0, "targets/presets/targets.json names every target"),
+    ([("targets/targets.txt", ARM64, "")], "targets/presets/generate --check", 1,
+     '-    { "name": "arm64-windows", "inherits": "target" }'),
+])
+def test_check_says_what_the_fault_is(tree, changes, command, status, said):
+    for path, old, new in changes:
+        text = (tree / path).read_text()
+        assert old in text, f"{path} has no {old!r} to change"
+        (tree / path).write_text(text.replace(old, new, 1))
+    done = subprocess.run(command.split(), cwd=tree, capture_output=True, text=True)
+    assert (done.returncode, said in done.stdout + done.stderr) == (status, True), done.stdout + done.stderr
