@@ -124,24 +124,25 @@ def benchbuild(): show("bench/run", "--build")
 def bench(): show("bench/run")
 
 
-# The failure failline plants: in this file, after this line, this line.
-PLANTED = ("release/make", "build() {", "false")
+# The failure failline plants: in this file, after the line that begins so, this line; and the command
+# the log's last line must name.
+PLANTED = ("release/make", "def build(", '    run("false")', "false: status 1")
 
 
 # A step failed by a script it runs, through the real mechanism: in an export of HEAD, PLANTED before
 # anything is built, and the release step run there. Its log must end naming PLANTED's file and line.
 def failline():
-    path, after, text = PLANTED
+    path, after, text, says = PLANTED
     with tempfile.TemporaryDirectory() as tree:
         piped(["git", "archive", "HEAD"], ["tar", "-x", "-C", tree])
         lines = Path(tree, path).read_text().splitlines(keepends=True)
-        require(after + "\n" in lines, f"failline: {path} has no line {after} to plant a failure after")
-        line = lines.index(after + "\n") + 2
+        line = next((n for n, each in enumerate(lines, 2) if each.startswith(after)), None)
+        require(line, f"failline: {path} has no line that begins {after} to plant a failure after")
         Path(tree, path).write_text("".join(lines[:line - 1] + [text + "\n"] + lines[line - 1:]))
         said(f"{tree}/.ci/run", "--step", "release")
         last = Path(tree, "build/ci/logs/release.log").read_text().splitlines()[-3:]
     print("the planted step's log ends:", *(f"  {each}" for each in last), sep="\n")
-    want = f"run: step release failed at {path}:{line}: {text}"
+    want = f"run: step release failed at {path}:{line}: {says}"
     require(last[-1] == want, f"failline: the log's last line is not: {want}")
 
 

@@ -19,7 +19,13 @@ TARXZ = [
     ("targets/targets.txt", ARM64, ARM64[:-1] + "tar.xz"),
     ("docs/releases.md", WINDOWS, "| `arm64-windows` | | |\n" + WINDOWS),
     ("docs/releases.md", "`tar.gz` and `zip`", "`tar.gz`, `tar.xz` and `zip`"),
+    ("release/stage/installrules.cmake", '"zip common', '"tar.xz common readme notices" "zip common'),
+    ("docs/releases.md", "| `zip` |", "| `tar.xz` | `randblocks.exe`, `NEWS.md`, `README.md`, `LICENSE`,"
+     " `LICENSE.<library>` |\n| `zip` |"),
 ]
+# A file every artifact holds, added to the install rules' common component.
+NOTES = ("release/stage/installrules.cmake", "install(FILES NEWS.md DESTINATION",
+         "install(FILES NOTES.md DESTINATION ${docdir} COMPONENT common)\ninstall(FILES NEWS.md DESTINATION")
 
 
 @pytest.fixture
@@ -49,6 +55,12 @@ def tree(tmp_path):
      "docs/releases.md's Kinds of release file lacks zip, which release/kinds has"),
     (TARXZ, ".ci/tables", 0, "docs/releases.md's table of prebuilt programs: aarch64-linux-musl arm64-macos"
      " arm64-windows i686-linux-musl"),
+    ([NOTES], ".ci/tables", 1, "docs/releases.md's files of tar.gz lacks NOTES.md, which its install rules has"),
+    ([NOTES, ("docs/releases.md", "| `pacman` | `/usr/bin/randblocks`, ", "| `pacman` | `/usr/bin/randblocks`, "
+              "`/usr/share/doc/randblocks/NOTES.md`, ")], ".ci/tables", 1,
+     "docs/releases.md's files of deb lacks /usr/share/doc/randblocks/NOTES.md, which its install rules has"),
+    ([("docs/releases.md", "| `rpm` | `/usr/bin", "| `rpms` | `/usr/bin")], ".ci/tables", 1,
+     "docs/releases.md's table of what each kind holds lacks rpm, which the record has"),
     ([("targets/targets.txt", ARM64, ARM64[:-2])], ".ci/tables", 2,
      "the row arm64-windows lacks its column released"),
     ([("targets/targets.txt", ARM64, ARM64[:-1] + "tar.xz")], ".ci/tables", 2,

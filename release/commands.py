@@ -41,22 +41,21 @@ class Refused(Exception):
 
 
 def run(*args, cwd=None, env=None, input=None, stdin=None, stdout=subprocess.PIPE, stderr=subprocess.PIPE):
-    """Runs args, returns its standard output as text, raises Failed unless it exits 0.
+    """Runs args, returns its standard output (as bytes where input is bytes), raises Failed unless it exits 0.
 
-    env adds to this process's environment; a value of None removes one. The
-    tool keeps the descriptors this process was given, make's job slots among
-    them, so that a build it starts takes its share of them."""
+    env adds to this process's environment; a value of None removes one."""
     environment = None
     if env:
         environment = {**os.environ, **{k: v for k, v in env.items() if v is not None}}
         for name in [k for k, v in env.items() if v is None]:
             environment.pop(name, None)
-    done = subprocess.run([str(a) for a in args], cwd=cwd, env=environment, input=input, stdin=stdin,
-                          close_fds=False, stdout=stdout, stderr=stderr, text=isinstance(input, str) or input is None)
+    # The descriptors this script inherited go on, as from the shell: make's jobserver among them.
+    done = subprocess.run([str(a) for a in args], cwd=cwd, env=environment, input=input, stdin=stdin, close_fds=False,
+                          stdout=stdout, stderr=stderr, text=isinstance(input, str) or input is None)
     if done.returncode != 0:
         raise Failed(args, done.returncode, done.stderr if isinstance(done.stderr, str) else "",
                      done.stdout if isinstance(done.stdout, str) else "")
-    return done.stdout if isinstance(done.stdout, str) else ""
+    return "" if done.stdout is None else done.stdout
 
 
 def where(error):

@@ -72,6 +72,15 @@ def archive_folder(name):
     return re.sub(r"\.tar\..*$", "", name) if ".tar." in name else name.rsplit(".", 1)[0]
 
 
+def components(kind, build):
+    """The components kind packs from build's stage, as build/kinds names them, read as components.cmake does."""
+    lines = [line.split() for line in (Path(build) / "kinds").read_text().splitlines() if line.strip()]
+    chosen = [words[1:] for words in lines if kind in ("*", words[0])]
+    if not chosen:
+        raise Refused(f"{build} packs nothing of kind {kind}.", 1)
+    return list(dict.fromkeys(c for words in chosen for c in words))
+
+
 def found(tool):
     if tool in MODULES:
         return importlib.util.find_spec(tool) is not None

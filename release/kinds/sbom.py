@@ -20,6 +20,20 @@ class Sbom(Kind):
         target = getattr(target, "name", target)
         return [Artifact(f"randblocks-{facts.version}-{target}.cdx.json", self.name, target)]
 
+    # From what the program's build read of its link, checked first by sbom.cmake, and the sum of
+    # the source tarball, which the source kind made first.
+    def make(self, release, name, target):
+        from release.kinds import KINDS
+        tarball = release.out / KINDS["source"].files(release, None)[0].name
+        program = next(file for file in (release.builds[target] / "stage/common/bin").iterdir() if file.is_file())
+        linked, bom = release.linked[target], release.top / "build/bom"
+        run(release.top / "release/bom/fetch", bom, stdout=None, stderr=None)
+        run("cmake", f"-DLINKED={';'.join(map(str, linked))}", "-DORIGINS=ON", "-DRELEASE=ON",
+            f"-DLICENSE={release.top / 'LICENSE'}", "-P", release.top / "release/bom/sbom.cmake",
+            stdout=None, stderr=None)
+        run(release.top / "release/bom/write", target, release.version, program, tarball, release.out / name,
+            *linked, env={"NODE_PATH": bom / "node_modules"}, stdout=None, stderr=None)
+
     def folder(self, name):
         return None
 

@@ -7,10 +7,11 @@ import base64
 import binascii
 import hashlib
 import shutil
+import sys
 from pathlib import Path
 
 from release.commands import Failed, Refused, run
-from release.kinds import Kind
+from release.kinds import Kind, differ
 
 
 class Signature(Kind):
@@ -25,6 +26,22 @@ class Signature(Kind):
 
     def folder(self, name):
         return None
+
+    # The sums of exactly the files the record names: one made beside them, or one missing, is an error.
+    def make(self, release, name, target):
+        named = [artifact.name for artifact in release.artifacts]
+        made = sorted(file.name for file in release.out.glob("randblocks[-_]*"))
+        differ(made, sorted(named), "release: the files made (<) are not those the record names (>)")
+        (release.out / "SHA256SUMS").write_text("".join(
+            f"{hashlib.sha256((release.out / file).read_bytes()).hexdigest()}  {file}\n" for file in named))
+        if not release.key:
+            print("release: unsigned: no SHA256SUMS.minisig, as RANDBLOCKS_SIGNING_KEY names no minisign key",
+                  file=sys.stderr)
+            return
+        # A fixed trusted comment in place of minisign's, which holds the time.
+        run("minisign", "-S", "-s", release.key, "-m", release.out / "SHA256SUMS", "-x",
+            release.out / "SHA256SUMS.minisig", "-c", f"signature of randblocks {release.version}'s SHA256SUMS",
+            "-t", f"randblocks {release.version} SHA256SUMS")
 
     def check(self, check, name=None, target=None):
         """The sums name the files the record does. The signature is checked where there is one
