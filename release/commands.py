@@ -60,10 +60,13 @@ def run(*args, cwd=None, env=None, input=None, stdin=None, stdout=subprocess.PIP
 
 def where(error):
     """The innermost frame of this tree's own code that the error passed through, as PATH:LINE;
-    a helper that hides itself as pytest's do (__tracebackhide__) names its caller's line."""
+    a helper that hides itself as pytest's do (__tracebackhide__) names its caller's line, and so
+    does this file for the failures it raises on its caller's behalf, but not for its own faults."""
     frames = [(Path(frame.f_code.co_filename).resolve(), line) for frame, line in traceback.walk_tb(error.__traceback__)
               if not frame.f_locals.get("__tracebackhide__")]
-    mine = [(path, line) for path, line in frames if path.is_relative_to(TOP) and path.name != "commands.py"]
+    behalf = isinstance(error, (Failed, Unmet))
+    mine = [(path, line) for path, line in frames
+            if path.is_relative_to(TOP) and not (behalf and path == Path(__file__).resolve())]
     path, line = (mine or frames)[-1]
     return f"{path.relative_to(TOP) if path.is_relative_to(TOP) else path}:{line}"
 

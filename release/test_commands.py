@@ -24,6 +24,8 @@ def helper():
     # A helper that hides itself: its caller's line.
     ('helper()', "false helped: status 1"),
     ('require(1 + 1 == 3, "sums: one and one is not three")', "sums: one and one is not three"),
+    # A fault of the script itself, not a tool's.
+    ('{}["missing"]', "KeyError: 'missing'"),
     # One line, however many the command has.
     ('run("false", "a\\nb")', "false 'a b': status 1"),
 ])
