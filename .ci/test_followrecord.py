@@ -11,21 +11,24 @@ import pytest
 TOP = Path(__file__).resolve().parents[1]
 WINDOWS = "| `x86_64-windows` | 64-bit Windows on x86-64 |"
 ARM64 = "arm64-windows        Windows  arm64        zig       aarch64-windows-gnu      PE32+   little  static   no             -         -"
-# A kind of archive that no script names: the docs' table takes its targets all the same.
-TARXZ = [
+# A kind of archive that no script names, made up: the docs' table takes its targets all the same.
+# (Each change but the docs' appends, or hangs on code, so that a real change of the docs' prose
+# or the rules does not break it.)
+KIND = [
     ("release/kinds/archives.py", "class Zip(Kind):",
-     'class TarXz(TarGz):\n    name = "tar.xz"\n\n\nclass Zip(Kind):'),
-    ("release/kinds/__init__.py", "archives.Zip(),", "archives.Zip(), archives.TarXz(),"),
-    ("targets/targets.txt", ARM64, ARM64[:-1] + "tar.xz"),
+     'class TarExample(TarGz):\n    name = "tar.example"\n\n\nclass Zip(Kind):'),
+    ("release/kinds/__init__.py", "archives.Zip(),", "archives.Zip(), archives.TarExample(),"),
+]
+EXAMPLE = KIND + [
+    ("targets/targets.txt", ARM64, ARM64[:-1] + "tar.example"),
     ("docs/releases.md", WINDOWS, "| `arm64-windows` | | |\n" + WINDOWS),
-    ("docs/releases.md", "`tar.gz` and `zip`", "`tar.gz`, `tar.xz` and `zip`"),
-    ("release/stage/installrules.cmake", '"zip common', '"tar.xz common readme notices" "zip common'),
-    ("docs/releases.md", "| `zip` |", "| `tar.xz` | `randblocks.exe`, `NEWS.md`, `README.md`, `LICENSE`,"
+    ("docs/releases.md", "registered by its name in `KINDS`:", "registered by its name in `KINDS`: `tar.example`,"),
+    ("release/stage/installrules.cmake", None, 'list(APPEND randblocks_kinds "tar.example common readme notices")\n'),
+    ("docs/releases.md", "| `zip` |", "| `tar.example` | `randblocks.exe`, `NEWS.md`, `README.md`, `LICENSE`,"
      " `LICENSE.<library>` |\n| `zip` |"),
 ]
 # A file every artifact holds, added to the install rules' common component.
-NOTES = ("release/stage/installrules.cmake", "install(FILES NEWS.md DESTINATION",
-         "install(FILES NOTES.md DESTINATION ${docdir} COMPONENT common)\ninstall(FILES NEWS.md DESTINATION")
+NOTES = ("release/stage/installrules.cmake", None, "install(FILES NOTES.md DESTINATION ${docdir} COMPONENT common)\n")
 
 
 @pytest.fixture
@@ -51,9 +54,8 @@ def tree(tmp_path):
      "release/packages/pacman/PKGBUILD lacks pkgrel=1, as the build states it"),
     ([("docs/platforms.md", "| `s390x-linux` |", "| s390x-linux |")], ".ci/tables", 1,
      "docs/platforms.md's table of targets lacks s390x-linux, which the record has"),
-    ([("docs/releases.md", "`tar.gz` and `zip`", "`tar.gz` and zip")], ".ci/tables", 1,
-     "docs/releases.md's Kinds of release file lacks zip, which release/kinds has"),
-    (TARXZ, ".ci/tables", 0, "docs/releases.md's table of prebuilt programs: aarch64-linux-musl arm64-macos"
+    (KIND, ".ci/tables", 1, "docs/releases.md's Kinds of release file lacks tar.example, which release/kinds has"),
+    (EXAMPLE, ".ci/tables", 0, "docs/releases.md's table of prebuilt programs: aarch64-linux-musl arm64-macos"
      " arm64-windows i686-linux-musl"),
     ([NOTES], ".ci/tables", 1, "docs/releases.md's files of tar.gz lacks NOTES.md, which its install rules has"),
     ([NOTES, ("docs/releases.md", "| `pacman` | `/usr/bin/randblocks`, ", "| `pacman` | `/usr/bin/randblocks`, "
@@ -63,8 +65,8 @@ def tree(tmp_path):
      "docs/releases.md's table of what each kind holds lacks rpm, which the record has"),
     ([("targets/targets.txt", ARM64, ARM64[:-2])], ".ci/tables", 2,
      "the row arm64-windows lacks its column released"),
-    ([("targets/targets.txt", ARM64, ARM64[:-1] + "tar.xz")], ".ci/tables", 2,
-     "arm64-windows: no such kind of release file: tar.xz"),
+    ([("targets/targets.txt", ARM64, ARM64[:-1] + "tar.example")], ".ci/tables", 2,
+     "arm64-windows: no such kind of release file: tar.example"),
     ([], "release/needs --check", 0, "docs/releases.md's packages for a rebuild: clang-14 cmake"),
     ([("docs/releases.md", "--no-install-recommends googletest ", "--no-install-recommends googletest foo ")],
      "release/needs --check", 1,
@@ -89,7 +91,7 @@ def tree(tmp_path):
 def test_check_says_what_the_fault_is(tree, changes, command, status, said):
     for path, old, new in changes:
         text = (tree / path).read_text()
-        assert old in text, f"{path} has no {old!r} to change"
-        (tree / path).write_text(text.replace(old, new, 1))
+        assert old is None or old in text, f"{path} has no {old!r} to change"
+        (tree / path).write_text(text + new if old is None else text.replace(old, new, 1))
     done = subprocess.run(command.split(), cwd=tree, capture_output=True, text=True)
     assert (done.returncode, said in done.stdout + done.stderr) == (status, True), done.stdout + done.stderr
