@@ -88,6 +88,9 @@ def main(body, name=None, out=sys.stderr):
         # One line, as its reader takes the log's lines.
         print(f"{name}: failed at {where(failure)}: " + str(failure).replace("\n", " "), file=sys.stderr, flush=True)
         sys.exit(1)
+    except BrokenPipeError:  # what read its output went away, as head does: no fault of its own
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        sys.exit(141)
     except Exception as error:  # a fault of the script itself: said the same way
         traceback.print_exc()
         print(f"{name}: failed at {where(error)}: {type(error).__name__}: {error}", file=sys.stderr, flush=True)

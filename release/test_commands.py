@@ -55,3 +55,13 @@ def test_a_tool_keeps_the_descriptors_it_was_given():
     finally:
         os.close(reading)
         os.close(writing)
+
+
+def test_a_reader_that_goes_away_is_no_failure():
+    # As head leaves a long listing: quiet, and the status a shell gives a pipe's writer.
+    script = "from release.commands import main\nmain(lambda: [print(n) for n in range(100000)], 'script')\n"
+    with subprocess.Popen([sys.executable, "-B", "-c", script], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          env={**os.environ, "PYTHONPATH": str(TOP)}) as writer:
+        writer.stdout.readline()
+        writer.stdout.close()
+        assert (writer.wait(), writer.stderr.read()) == (141, b"")

@@ -71,6 +71,8 @@ class Deb(Package):
         try:
             read = run(TOP / "releasecheck/copyright", copyright, stderr=subprocess.STDOUT).splitlines()
         except Failed as failure:
+            if " failed at " in failure.stdout:  # a fault of the reader, not of the copyright
+                raise Failed(failure.command, failure.status, failure.stdout)
             raise Refused(f"{name}: its copyright: {failure.stdout.rstrip().removeprefix(f'{copyright}: ')}")
         linked = told(read, "linked")
         if linked != [" ".join(library.split()[:2]) for library in check.linkedin(target)]:

@@ -5,8 +5,6 @@ program, however many archives hold it, written in CycloneDX by its own
 library (release/bom/write)."""
 import hashlib
 import json
-import shutil
-from pathlib import Path
 
 from release.commands import TOP, Failed, Refused, run
 from release.kinds import Artifact, Kind
@@ -36,13 +34,6 @@ class Sbom(Kind):
 
     def folder(self, name):
         return None
-
-    def members(self, path):
-        return [Path(path).name]
-
-    def unpack(self, path, tree):
-        Path(tree).mkdir(parents=True, exist_ok=True)
-        shutil.copy(path, tree)
 
     def before(self, check, name, target):
         """Read before every other file, as what it says is what the archives and packages are

@@ -24,9 +24,6 @@ class Signature(Kind):
         signed = folder is None or (Path(folder) / "SHA256SUMS.minisig").is_file()
         return ["SHA256SUMS"] + (["SHA256SUMS.minisig"] if signed else [])
 
-    def folder(self, name):
-        return None
-
     # The sums of exactly the files the record names: one made beside them, or one missing, is an error.
     def make(self, release, name, target):
         named = [artifact.name for artifact in release.artifacts]
