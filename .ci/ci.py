@@ -69,7 +69,9 @@ def main(args):
     (CI / "logs").mkdir(parents=True, exist_ok=True)
     for step in set(BESIDE) & chosen.keys():
         (CI / "logs" / f"{step}.log").touch()
-    print(f"{len(chosen)} steps, {os.cpu_count()} at a time; each step's log is in build/ci/logs", flush=True)
+    # One slot a core this process may run on, as nproc counts them: taskset -c 0,1 is two cores.
+    cores = len(os.sched_getaffinity(0))
+    print(f"{len(chosen)} steps, {cores} at a time; each step's log is in build/ci/logs", flush=True)
     one = {step: [sys.executable, "-B", TOP / ".ci/step.py", step, *after] for step, after in chosen.items()}
     if "packages" in chosen:
         run(*one["packages"], stdout=None, stderr=None)
@@ -77,7 +79,7 @@ def main(args):
     inmake = [step for step in chosen if step not in ["packages", "bench", *BESIDE]]
     try:
         if inmake:
-            make(f"-j{os.cpu_count()}", *(f"--old-file={s}" for s in ["packages", *BESIDE]), *inmake,
+            make(f"-j{cores}", *(f"--old-file={s}" for s in ["packages", *BESIDE]), *inmake,
                  stdout=None, stderr=None)
     except commands.Failed:
         print("run: make failed", flush=True)
