@@ -8,8 +8,8 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
 
 # The licence of LICENSE, as SPDX names it, for the packages and the bill
 # of materials that say it; and the release number of the RPM and Arch
-# packages, for a package of one version made anew (release/project reads
-# it for the shell). The Arch package's PKGBUILD, whose own sum every Arch
+# packages, for a package of one version made anew (release/project.py reads
+# it for the scripts). The Arch package's PKGBUILD, whose own sum every Arch
 # package records, states the release as written; a check holds it to this.
 set(RANDBLOCKS_LICENCE MIT)
 set(RANDBLOCKS_PACKAGE_RELEASE 1)
