@@ -43,7 +43,9 @@ def test_key_id_is_the_one_minisign_names(tmp_path):
     subprocess.run(["minisign", "-G", "-W", "-p", tmp_path / "k.pub", "-s", tmp_path / "k.key"], check=True,
                    stdout=subprocess.DEVNULL)
     comment = (tmp_path / "k.pub").read_text().splitlines()[0]
-    assert comment.endswith(f"minisign public key {key_id(tmp_path / 'k.pub')}")
+    # minisign leaves out leading zeros, one key in sixteen; the check prints all sixteen digits.
+    assert comment.startswith("untrusted comment: minisign public key ")
+    assert int(comment.split()[-1], 16) == int(key_id(tmp_path / "k.pub"), 16)
 
 
 def test_a_text_that_is_no_key_is_refused(tmp_path):
