@@ -13,7 +13,7 @@ RUN = .ci/step.py
 # The record's rows are this file's alone, not the builds' its steps start.
 MAKEOVERRIDES =
 STEPS = packages freshroots rebuilder-root wine testline failline tarball $(TARGETS) \
-  benchbuild sanitize strict getentropy libcxx libcxx-dynamic format shellcheck reuse presets \
+  benchbuild sanitize strict getentropy libcxx libcxx-dynamic format shellcheck pyflakes reuse presets \
   weight cppcheck plain-mingw clang-tidy-posix clang-tidy-windows install deb spinload \
   reproducible exported release rebuild rebuilder sbom releasefaults bench
 

@@ -178,18 +178,32 @@ def format():
 
 
 # Every shell script, known by its first line (a library names its shell there), following what it sources.
-def shellcheck():
-    scripts = []
+def scripts(kind):
+    """Every file of the tree, build output aside, whose first line says it is of kind."""
+    found = []
     for folder, folders, files in os.walk(TOP):
         folders[:] = sorted(f for f in folders if Path(folder, f) not in (TOP / "build", TOP / ".git"))
         for path in sorted(Path(folder, file).relative_to(TOP) for file in files):
             with path.open(errors="replace") as opened:
                 first = opened.readline()
-            if first.startswith("#!") and "sh" in first or first.startswith("# shellcheck shell="):
-                scripts.append(f"./{path}")
-    require(scripts, "shellcheck: no shell script found")
-    show("shellcheck", "-x", *scripts)
-    print(f"shellcheck: {len(scripts)} scripts, no warning")
+            if kind(path, first):
+                found.append(f"./{path}")
+    require(found, "no script found")
+    return found
+
+
+def shellcheck():
+    found = scripts(lambda path, first: first.startswith("#!") and "sh" in first
+                    or first.startswith("# shellcheck shell="))
+    show("shellcheck", "-x", *found)
+    print(f"shellcheck: {len(found)} scripts, no warning")
+
+
+# No name imported and unused, none used and undefined, in any Python of the tree.
+def pyflakes():
+    found = scripts(lambda path, first: path.suffix == ".py" or first.startswith("#!/usr/bin/python3"))
+    show("pyflakes3", *found)
+    print(f"pyflakes: {len(found)} Python files, no warning")
 
 
 def clang_tidy_posix():
