@@ -2,6 +2,7 @@
 # SPDX-License-Identifier: MIT
 """The checks that hold the docs, the presets and the PKGBUILD to the record, each run as CI
 runs it, in a copy of this tree with one fault made in it."""
+import re
 import shutil
 import subprocess
 from pathlib import Path
@@ -24,8 +25,8 @@ EXAMPLE = KIND + [
     ("docs/releases.md", WINDOWS, "| `arm64-windows` | | |\n" + WINDOWS),
     ("docs/releases.md", "registered by its name in `KINDS`:", "registered by its name in `KINDS`: `tar.example`,"),
     ("release/stage/installrules.cmake", None, 'list(APPEND randblocks_kinds "tar.example common readme notices")\n'),
-    ("docs/releases.md", "| `zip` |", "| `tar.example` | `randblocks.exe`, `NEWS.md`, `README.md`, `LICENSE`,"
-     " `LICENSE.<library>` |\n| `zip` |"),
+    # Its row of what it holds, the zip's, whatever that holds.
+    ("docs/releases.md", re.compile(r"^\| `zip` \|(.*)$", re.M), r"| `tar.example` |\1\n\g<0>"),
 ]
 # A file every artifact holds, added to the install rules' common component.
 NOTES = ("release/stage/installrules.cmake", None, "install(FILES NOTES.md DESTINATION ${docdir} COMPONENT common)\n")
@@ -91,6 +92,10 @@ def tree(tmp_path):
 def test_check_says_what_the_fault_is(tree, changes, command, status, said):
     for path, old, new in changes:
         text = (tree / path).read_text()
+        if isinstance(old, re.Pattern):
+            assert old.search(text), f"{path} has no {old.pattern!r} to change"
+            (tree / path).write_text(old.sub(new, text, count=1))
+            continue
         assert old is None or old in text, f"{path} has no {old!r} to change"
         (tree / path).write_text(text + new if old is None else text.replace(old, new, 1))
     done = subprocess.run(command.split(), cwd=tree, capture_output=True, text=True)
