@@ -16,8 +16,7 @@ ARM64 = "arm64-windows        Windows  arm64        zig       aarch64-windows-gn
 # (Each change but the docs' appends, or hangs on code, so that a real change of the docs' prose
 # or the rules does not break it.)
 KIND = [
-    ("release/kinds/archives.py", "class Zip(Kind):",
-     'class TarExample(TarGz):\n    name = "tar.example"\n\n\nclass Zip(Kind):'),
+    ("release/kinds/archives.py", None, '\n\nclass TarExample(TarGz):\n    name = "tar.example"\n'),
     ("release/kinds/__init__.py", "archives.Zip(),", "archives.Zip(), archives.TarExample(),"),
 ]
 EXAMPLE = KIND + [

@@ -1,13 +1,12 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
 """What the kinds list of a record, and what a build's kinds file says each packs."""
-import subprocess
 from types import SimpleNamespace
 
 import pytest
 
-from release.commands import TOP, Refused
-from release.kinds import artifacts
+from release.commands import Refused
+from release.kinds import artifacts, components
 
 FACTS = SimpleNamespace(version="1.0.0", release="1")
 
@@ -46,13 +45,16 @@ def test_refuses_a_record_that_names_a_file_twice_or_a_kind_unknown(rows, said):
 
 
 @pytest.mark.parametrize("kind, status, out, err", [
-    ("zip", 0, "common readme notices\n", ""),
-    ("deb", 0, "common manual\n", ""),
-    ("*", 0, "common readme notices manual\n", ""),
-    ("rpm", 1, "", "packs nothing of kind rpm.\n"),
+    ("zip", 0, "common readme notices", ""),
+    ("deb", 0, "common manual", ""),
+    ("*", 0, "common readme notices manual", ""),
+    ("rpm", 1, "", "packs nothing of kind rpm."),
 ])
 def test_components_are_those_the_build_names_for_the_kind(tmp_path, kind, status, out, err):
     (tmp_path / "kinds").write_text("zip common readme notices\n\ndeb common manual\n")
-    done = subprocess.run([TOP / "release/stage/components", kind, tmp_path], capture_output=True, text=True)
-    assert (done.returncode, done.stdout) == (status, out)
-    assert done.stderr.endswith(err)
+    try:
+        said, refused = " ".join(components(kind, tmp_path)), None
+    except Refused as refusal:
+        said, refused = "", refusal
+    assert (refused.status if refused else 0, said) == (status, out)
+    assert str(refused or "").endswith(err)

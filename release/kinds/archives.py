@@ -39,12 +39,19 @@ class Source(Kind):
         print(f"  {name}: the source, {len(members)} files")
 
 
-class TarGz(Kind):
-    name = "tar.gz"
+class Archive(Kind):
+    """A target's archive, named by its extension, beside its program's bill of materials."""
 
     def files(self, facts, row):
-        return [Artifact(f"randblocks-{facts.version}-{row.name}.tar.gz", self.name, row.name),
+        return [Artifact(f"randblocks-{facts.version}-{row.name}.{self.name}", self.name, row.name),
                 *sbom_of(facts, row.name)]
+
+    def check(self, check, name, target):
+        check.archived(name, self.name, target)
+
+
+class TarGz(Archive):
+    name = "tar.gz"
 
     def make(self, release, name, target):
         pack(release, name, self.name, release.builds[target])
@@ -56,18 +63,11 @@ class TarGz(Kind):
         Path(tree).mkdir(parents=True, exist_ok=True)
         run("tar", "-xzf", path, "-C", tree)
 
-    def check(self, check, name, target):
-        check.archived(name, self.name, target)
 
-
-class Zip(Kind):
+class Zip(Archive):
     """As Windows users unpack one."""
     name = "zip"
     make_tools, check_tools = ("zip",), ("unzip",)
-
-    def files(self, facts, row):
-        return [Artifact(f"randblocks-{facts.version}-{row.name}.zip", self.name, row.name),
-                *sbom_of(facts, row.name)]
 
     def make(self, release, name, target):
         # zip keeps local times, so it runs in UTC; -X leaves out owners and extra times.
@@ -82,9 +82,6 @@ class Zip(Kind):
     def unpack(self, path, tree):
         Path(tree).mkdir(parents=True, exist_ok=True)
         run("unzip", "-q", path, "-d", tree)
-
-    def check(self, check, name, target):
-        check.archived(name, self.name, target)
 
 
 class Universal(TarGz):

@@ -4,12 +4,8 @@
 # release packs, as BUILD's kinds file names them (one kind a line, its
 # components after it, written from installrules.cmake); KIND * gives every
 # component that any kind packs. A kind the file does not name is an error,
-# as its release would pack nothing. The one reader of that file: the
-# shell's, release/stage/components, runs this file as a script:
-#
-#   cmake -DKIND=KIND -DBUILD=BUILD -P components.cmake
-#       the same components on one line, separated by spaces: a status
-#       message on standard output, behind CMake's "-- "
+# as its release would pack nothing. The build's reader of that file; the
+# release's scripts read it by components() in release/kinds.
 cmake_policy(VERSION 3.25)
 
 function(randblocks_components build kind out)
@@ -30,9 +26,3 @@ function(randblocks_components build kind out)
   list(REMOVE_DUPLICATES components)
   set(${out} "${components}" PARENT_SCOPE)
 endfunction()
-
-if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  randblocks_components("${BUILD}" "${KIND}" components)
-  list(JOIN components " " components)
-  message(STATUS "${components}")
-endif()
