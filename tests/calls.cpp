@@ -69,7 +69,7 @@ void betraced() {
   }
 }
 
-long countcalls(pid_t child, const std::function<bool()>& watching) {
+long countcalls(pid_t child, const std::function<bool(long)>& watching) {
   // The first stop is the exec's. A child that ended instead is left for
   // run to wait for, which tells how it ended.
   siginfo_t first{};
@@ -107,7 +107,7 @@ long countcalls(pid_t child, const std::function<bool()>& watching) {
     const bool callstop = stop == (SIGTRAP | 0x80);
     // A signal that stopped it is its own, to be passed on.
     passon = callstop || event != 0 ? 0 : stop;
-    if (event == PTRACE_EVENT_EXIT || !watching()) {
+    if (event == PTRACE_EVENT_EXIT || !watching(count)) {
       break;
     }
     if (callstop) {
@@ -142,7 +142,7 @@ std::vector<std::string> loggingcalls(const std::string& log) {
 // Each call is logged as it is made, on a line of its own: the process,
 // a space, the call's name and its arguments in brackets, then its result
 // once it returns; a call still waiting has no result yet.
-long countlogged(const std::string& log) {
+long countlogged(const std::string& log, bool loud) {
   std::ifstream in(log);
   const auto& calls = writesandwaits();
   long logged = 0;
@@ -158,7 +158,7 @@ long countlogged(const std::string& log) {
     count += std::count_if(calls.begin(), calls.end(),
                            [called](const auto& c) { return c.name == called; });
   }
-  if (logged == 0) {
+  if (logged == 0 && loud) {
     ADD_FAILURE() << "the emulator logged no call to " << log
                   << ": it is not qemu's user-mode emulator, or it did not log";
     return -1;

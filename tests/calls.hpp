@@ -27,10 +27,10 @@
 void betraced();
 
 // For the test, in launch's meanwhile: follows the child, counting the
-// writes and waits it enters while watching() holds at its stops; then lets
-// it go on untraced, for run to wait for. Returns the count, or -1, having
-// failed the test, where the child could not be followed.
-long countcalls(pid_t child, const std::function<bool()>& watching);
+// writes and waits it enters while watching(the count so far) holds at its
+// stops; then lets it go on untraced, for run to wait for. Returns the
+// count, or -1, having failed the test, where the child could not be followed.
+long countcalls(pid_t child, const std::function<bool(long)>& watching);
 #endif
 
 // The environment, the test's own and two more, in which qemu's user-mode
@@ -38,6 +38,7 @@ long countcalls(pid_t child, const std::function<bool()>& watching);
 std::vector<std::string> loggingcalls(const std::string& log);
 
 // The writes and waits that log holds so far, or -1, having failed the
-// test, where it holds no call at all.
-long countlogged(const std::string& log);
+// test, where it holds no call at all; 0 instead where not loud, for a log
+// read while the program may not have started.
+long countlogged(const std::string& log, bool loud = true);
 #endif

@@ -130,9 +130,16 @@ class FullNonBlockingStdout : public testing::Test {
   void TearDown() override { close(p[0]); }
 
   // The program run as how says, into the full pipe, whose reader begins
-  // late after the start: it sets reading, then calls atreading, if given.
-  outcome runlate(launch how, const std::function<void()>& atreading = {}) {
-    std::thread reader([this, &atreading] {
+  // late after the start, or where begun is given, late after begun() first
+  // holds: a program slow to start, as under a loaded emulator, still finds
+  // the pipe full. The reader sets reading, then calls atreading, if given.
+  outcome runlate(launch how, const std::function<void()>& atreading = {},
+                  const std::function<bool()>& begun = {}) {
+    std::thread reader([this, &atreading, &begun] {
+      const auto giveup = std::chrono::steady_clock::now() + 30s;
+      while (begun && !begun() && std::chrono::steady_clock::now() < giveup) {
+        std::this_thread::sleep_for(5ms);
+      }
       std::this_thread::sleep_for(late);
       reading = true;
       if (atreading) {
@@ -194,7 +201,7 @@ TEST_F(FullNonBlockingStdout, IsWaitedOnAtAnOrdinaryRunsCost) {
 // poll that does not wait, makes thousands of calls in the reader's delay
 // however loaded the machine. They are counted from outside the program:
 // by ptrace, or where the program runs under qemu, in the emulator's log
-// as it stands when the reader comes.
+// as it stands when the reader comes, the delay after the first of them.
 TEST_F(FullNonBlockingStdout, IsWaitedOnInAFewCallsWhileItStaysFull) {
 #if !defined(__linux__)
   GTEST_SKIP() << "counts the program's calls by ptrace or qemu, which only Linux has";
@@ -206,15 +213,24 @@ TEST_F(FullNonBlockingStdout, IsWaitedOnInAFewCallsWhileItStaysFull) {
     const int file = mkstemp(log);
     ASSERT_GE(file, 0);
     close(file);
-    o = runlate({.environment = loggingcalls(log)}, [&] { count = countlogged(log); });
+    o = runlate(
+        {.environment = loggingcalls(log)}, [&] { count = countlogged(log); },
+        [&] { return countlogged(log, false) > 0; });
     unlink(log);
   } else {
 #if !defined(HAVE_PTRACE_CALLS)
     GTEST_SKIP() << "needs ptrace's PTRACE_GET_SYSCALL_INFO, which this C library lacks";
 #else
-    o = runlate({.prepare = betraced, .meanwhile = [&](pid_t child) {
-                   count = countcalls(child, [this] { return !reading; });
-                 }});
+    std::atomic<long> sofar = 0;
+    o = runlate({.prepare = betraced,
+                 .meanwhile =
+                     [&](pid_t child) {
+                       count = countcalls(child, [&](long calls) {
+                         sofar = calls;
+                         return !reading;
+                       });
+                     }},
+                {}, [&] { return sofar > 0; });
 #endif
   }
   checkarrived(o);
