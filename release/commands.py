@@ -1,12 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-"""Running tools, and stopping with a reason, for the release's scripts.
-
-A tool that fails raises Failed, which carries its command line, status and
-standard error; a check that refuses raises Refused with its reason. main()
-turns either into the script's last line, naming the line of this tree that
-ran the tool, so that no failure is lost or told without its place.
-"""
+# Running tools, and stopping with a reason, for the release's scripts: main() turns a failure
+# into the script's last line, naming the line of this tree that ran the tool, so that no failure
+# is lost or told without its place.
 import os
 import shlex
 import subprocess
@@ -23,8 +19,9 @@ class Failed(Exception):
         super().__init__(f"{shlex.join(map(str, args))}: status {status}")
 
 
+# A check that did not hold: said with the line that checked it.
 class Unmet(Exception):
-    """A check that did not hold: said with the line that checked it."""
+    pass
 
 
 def require(holds, message):
@@ -32,23 +29,17 @@ def require(holds, message):
         raise Unmet(message)
 
 
+# A check's or a script's own refusal: its message is the whole story.
 class Refused(Exception):
-    """A check's or a script's own refusal: its message is the whole story."""
-
     def __init__(self, message, status=1):
         self.status = status
         super().__init__(message)
 
 
+# Runs args, returns its standard output (as bytes where input is bytes), raises Failed unless it
+# exits 0. env adds to this process's environment; a value of None removes one.
 def run(*args, cwd=None, env=None, input=None, stdin=None, stdout=subprocess.PIPE, stderr=subprocess.PIPE):
-    """Runs args, returns its standard output (as bytes where input is bytes), raises Failed unless it exits 0.
-
-    env adds to this process's environment; a value of None removes one."""
-    environment = None
-    if env:
-        environment = {**os.environ, **{k: v for k, v in env.items() if v is not None}}
-        for name in [k for k, v in env.items() if v is None]:
-            environment.pop(name, None)
+    environment = {k: v for k, v in {**os.environ, **env}.items() if v is not None} if env else None
     # The descriptors this script inherited go on, as from the shell: make's jobserver among them.
     done = subprocess.run([str(a) for a in args], cwd=cwd, env=environment, input=input, stdin=stdin, close_fds=False,
                           stdout=stdout, stderr=stderr, text=isinstance(input, str) or input is None)
@@ -58,10 +49,10 @@ def run(*args, cwd=None, env=None, input=None, stdin=None, stdout=subprocess.PIP
     return "" if done.stdout is None else done.stdout
 
 
+# The innermost frame of this tree's own code that the error passed through, as PATH:LINE; a
+# helper that hides itself as pytest's do (__tracebackhide__) names its caller's line, and so does
+# this file for the failures it raises on its caller's behalf, but not for its own faults.
 def where(error):
-    """The innermost frame of this tree's own code that the error passed through, as PATH:LINE;
-    a helper that hides itself as pytest's do (__tracebackhide__) names its caller's line, and so
-    does this file for the failures it raises on its caller's behalf, but not for its own faults."""
     frames = [(Path(frame.f_code.co_filename).resolve(), line) for frame, line in traceback.walk_tb(error.__traceback__)
               if not frame.f_locals.get("__tracebackhide__")]
     behalf = isinstance(error, (Failed, Unmet))
@@ -72,7 +63,6 @@ def where(error):
 
 
 def main(body, name=None, out=sys.stderr):
-    """Runs body(); a failure ends the script with one last line that says where it was."""
     name = name or Path(sys.argv[0]).name
     try:
         body()

@@ -1,13 +1,13 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-"""The one reader of the commands the docs give, so that what CI runs is what they say."""
+# The one reader of the commands the docs give, so that what CI runs is what they say.
 import re
 from pathlib import Path
 
 
+# The lines of the wanted'th code block (from 1) below the line heading, up to the next heading;
+# none if there is none.
 def codeblock(path, heading, wanted):
-    """The lines of the wanted'th code block (from 1) below the line heading, up to the
-    next heading; none if there is none."""
     lines, on, inside, at = [], False, False, 0
     for line in Path(path).read_text().splitlines():
         if line == heading:
@@ -26,6 +26,6 @@ def codeblock(path, heading, wanted):
     return lines
 
 
+# The lines with each one that ends in a backslash joined to the next, as the shell reads them.
 def joined(lines):
-    """The lines with each one that ends in a backslash joined to the next, as the shell reads them."""
     return "\n".join(lines).replace("\\\n", "").split("\n")

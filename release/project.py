@@ -1,7 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-"""The facts the build states once, read where the build states them."""
+# The facts the build states once, read where the build states them.
 import re
+from types import SimpleNamespace
 
 from release.commands import TOP, Refused
 
@@ -19,3 +20,8 @@ def fact(name, top=TOP):
     if not found:
         raise Refused(f"project: no {name} found in {top}", 2)
     return found[1]
+
+
+# What a release's files are named by.
+def facts():
+    return SimpleNamespace(version=fact("version"), release=fact("release"))

@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-"""targets/targets.txt, read once into rows with named fields, by the same
-rules as targets/targets.cmake reads it for the build."""
+# targets/targets.txt, read once into rows with named fields, by the same rules as
+# targets/targets.cmake reads it for the build.
 from types import SimpleNamespace
 
 from release.commands import TOP, Refused
@@ -9,15 +9,14 @@ from release.commands import TOP, Refused
 RECORD = TOP / "targets" / "targets.txt"
 
 
+# Every row, in the record's order, each field an attribute named by the header line
+# ("# name ..."); the last column's words joined by spaces.
 def rows(path=RECORD):
-    """Every row, in the record's order, each field an attribute named by the
-    header line ("# name ..."); the last column's words joined by spaces."""
     columns, found = None, []
     for number, line in enumerate(path.read_text().splitlines(), 1):
         line = line.strip()
-        if line.startswith("# name ") or line.startswith("# name\t"):
+        if line.startswith(("# name ", "# name\t")):
             columns = columns or line[1:].split()
-            continue
         if not line or line.startswith("#"):
             continue
         fields = line.split()
@@ -42,6 +41,6 @@ def row(name, path=RECORD):
     raise Refused(f'No target named "{name}" in {path}.', 2)
 
 
+# A list column's words, where "-" means none.
 def words(value):
-    """A list column's words, where "-" means none."""
     return [word for word in value.split() if word != "-"]

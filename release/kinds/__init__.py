@@ -1,25 +1,17 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-"""The kinds of release file, one class each, and what is asked of all of them.
-
-A kind says, for a row of the record, which files it makes (files); the
-tools it is made and checked with (make_tools, check_tools: names in TOOLS);
-the one folder an archive holds its files in (folder: None for a package,
-laid out below usr/); its members but folders (members) and how it unpacks
-(unpack); how it is made (make, given the Release being made) and what
-checkrelease holds it to (before, read before any file is checked, and
-check, given the Check under way).
-"""
+# The kinds of release file, one class each (docs/releases.md, "Kinds of release file").
 import importlib.util
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 from collections import namedtuple
 from pathlib import Path
 
 from release import record
-from release.commands import Refused
+from release.commands import Failed, Refused, run
 
 Artifact = namedtuple("Artifact", "name kind target")
 
@@ -37,48 +29,56 @@ MODULES = {"debian"}
 class Kind:
     name = None
     make_tools = check_tools = ()
-
-    def files(self, facts, row):
-        raise NotImplementedError
+    # The commands that list and unpack one, {path} and {tree} filled in; a listing's folders and
+    # a package's own files (.PKGINFO ...) are no members.
+    listing = unpacking = ()
 
     def folder(self, name):
         return archive_folder(name)
 
     def members(self, path):
-        raise NotImplementedError
+        listed = run(*self.listing, path).splitlines()
+        return [m for m in listed if not m.endswith("/") and not m.startswith(".")]
 
     def unpack(self, path, tree):
-        raise NotImplementedError
+        Path(tree).mkdir(parents=True, exist_ok=True)
+        run(*(word.format(path=path, tree=tree) for word in self.unpacking))
 
+    # An archive's members below its one folder, a package's as they stand below usr/.
     def installed(self, path):
-        """Its members as the paths they are installed at, sorted: an archive's below its one
-        folder, a package's as they stand below usr/."""
         folder = self.folder(Path(path).name)
         return sorted(m.removeprefix(f"{folder}/") if folder else m for m in self.members(path))
-
-    def make(self, release, name, target):
-        raise NotImplementedError
 
     def before(self, check, name, target):
         pass
 
-    def check(self, check, name, target):
-        raise NotImplementedError
+
+# Runs each command in the tree's top, as cmake --preset reads the presets of the current folder,
+# its output to the work folder's NAME.log, which a failure shows before said; returns the last
+# one's output where out is subprocess.PIPE.
+def logged(release, name, said, *commands, input=None, out=None):
+    log = release.work / f"{name}.log"
+    with log.open("w") as written:
+        try:
+            return [run(*command, cwd=release.top, input=input, stdout=out or written, stderr=written)
+                    for command in commands][-1]
+        except Failed:
+            sys.stderr.write(log.read_text())
+            raise Refused(said)
 
 
 def archive_folder(name):
-    """The folder an archive holds its files in, named as the archive."""
     name = name.rsplit("/", 1)[-1]
     return re.sub(r"\.tar\..*$", "", name) if ".tar." in name else name.rsplit(".", 1)[0]
 
 
+# The components kind packs from build's stage, as build/kinds names them (components.cmake).
 def components(kind, build):
-    """The components kind packs from build's stage, as build/kinds names them, read as components.cmake does."""
     lines = [line.split() for line in (Path(build) / "kinds").read_text().splitlines() if line.strip()]
-    chosen = [words[1:] for words in lines if kind in ("*", words[0])]
+    chosen = [c for words in lines if kind in ("*", words[0]) for c in words[1:]]
     if not chosen:
         raise Refused(f"{build} packs nothing of kind {kind}.", 1)
-    return list(dict.fromkeys(c for words in chosen for c in words))
+    return list(dict.fromkeys(chosen))
 
 
 def found(tool):
@@ -88,7 +88,6 @@ def found(tool):
 
 
 def missing(kinds, what):
-    """Of the tools the kinds need to make or to check, those not here, with their packages."""
     needed = dict.fromkeys(t for k in kinds for t in getattr(KINDS[k], f"{what}_tools"))
     return [(tool.split("|")[0], TOOLS[tool]) for tool in needed if not found(tool)]
 
@@ -98,19 +97,13 @@ def told_missing(lost, said):
     return f"{said}: {' '.join(t for t, _ in lost)} missing (Debian: apt install {packages})"
 
 
-def refuse_missing(kinds, what, said):
-    lost = missing(kinds, what)
-    if lost:
-        raise Refused(told_missing(lost, said), 2)
-
-
+# The rest of each line that begins with the word what.
 def told(lines, what):
-    """The rest of each line that begins with the word what."""
     return [line.removeprefix(f"{what} ") for line in lines if line.startswith(f"{what} ")]
 
 
+# Refuses with diff's lines and said, unless the two sorted lists are the same.
 def differ(have, want, said):
-    """Refuses with diff's lines and said, unless the two sorted lists are the same."""
     if have != want:
         with tempfile.TemporaryDirectory() as folder:
             for name, lines in ("have", have), ("want", want):
@@ -119,9 +112,9 @@ def differ(have, want, said):
         raise Refused(shown + said)
 
 
+# In the order the release makes them: the source tarball, each released row's files, then
+# those made of several rows'.
 def artifacts(facts, rows=None):
-    """Every file a release holds but its sums and signature, in the order it is made:
-    the source tarball; each released row's files; then those made of several rows'."""
     listed, joined = KINDS["source"].files(facts, None), []
     for row in rows if rows is not None else record.rows():
         for kind in record.words(row.released):

@@ -1,20 +1,21 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-"""The packages, laid out below usr/: Debian's and the RPM, made by CPack
-(release/packages), and Arch Linux's, made by makepkg."""
+# The packages, laid out below usr/: Debian's and the RPM, made by CPack (release/packages), and
+# Arch Linux's, made by makepkg.
 import os
 import re
 import shutil
 import subprocess
 import sys
-from pathlib import Path
 
 from release import record
 from release.commands import TOP, Failed, Refused, run
-from release.kinds import Artifact, Kind, components, told
+from release.kinds import Artifact, Kind, components, logged, told
 
 
 class Package(Kind):
+    unpacking = ("bsdtar", "-xf", "{path}", "-C", "{tree}")
+
     def folder(self, name):
         return None
 
@@ -23,15 +24,11 @@ class Package(Kind):
         build = release.builds[target]
         for made in build.glob(f"randblocks[-_]*.{self.name}"):
             made.unlink()
-        release.logged(name, f"release: {name}: CPack failed", ["cmake", "--build", build, "--target", self.name])
+        logged(release, name, f"release: {name}: CPack failed", ["cmake", "--build", build, "--target", self.name])
         shutil.copy(build / name, release.out)
 
-    def unpack(self, path, tree):
-        Path(tree).mkdir(parents=True, exist_ok=True)
-        run("bsdtar", "-xf", path, "-C", tree)
-
+    # It installs, runs and is removed in an empty root, leaving nothing but its database.
     def installs(self, check, name, target, root, install, remove, db):
-        """It installs, runs and is removed in an empty root, leaving nothing but its database."""
         install()
         check.ran(name, root, target, "/usr/bin/randblocks")
         remove()
@@ -44,6 +41,7 @@ class Deb(Package):
     name = "deb"
     # dpkg is essential; python3-debian reads its copyright as Debian does.
     check_tools = ("lintian", "debian")
+    unpacking = ("dpkg-deb", "--extract", "{path}", "{tree}")
 
     def files(self, facts, row):
         return [Artifact(f"randblocks_{facts.version}_{row.debian}.deb", self.name, row.name)]
@@ -52,20 +50,17 @@ class Deb(Package):
         listed = run("dpkg-deb", "--contents", path).splitlines()
         return [re.sub(r"^\./", "", line.split()[-1]) for line in listed if not line.startswith("d")]
 
-    def unpack(self, path, tree):
-        Path(tree).mkdir(parents=True, exist_ok=True)
-        run("dpkg-deb", "--extract", path, tree)
-
     def check(self, check, name, target):
         """Its copyright as Debian's parser reads it, naming each library linked in and the
         copyright statements of ours and theirs; Built-Using names the source package of each
         that came from Debian, at its version, and no other."""
         file = check.dist / name
+        field = lambda key: run("dpkg-deb", "--field", file, key).strip()  # noqa: E731
         check.holds(name, self.name, target, check.work / f"{name}.d")
-        architecture = run("dpkg-deb", "--field", file, "Architecture").strip()
+        architecture = field("Architecture")
         if not name.endswith(f"_{architecture}.deb"):
             raise Refused(f"{name} is for {architecture}")
-        if run("dpkg-deb", "--field", file, "Version").strip() != check.facts.version:
+        if field("Version") != check.facts.version:
             raise Refused(f"{name} is not version {check.facts.version}")
         copyright = check.work / f"{name}.d/usr/share/doc/randblocks/copyright"
         try:
@@ -81,8 +76,7 @@ class Deb(Package):
         ours = told((check.source / "LICENSE").read_text().splitlines(), "Copyright (c)")
         if sorted(set(told(read, "holder"))) != sorted(set(ours + check.bomsays(target, "holder"))):
             raise Refused(f"{name}: its copyright's statements are not ours and those its bill of materials names")
-        builtusing = run("dpkg-deb", "--field", file, "Built-Using").strip()
-        sources = ", ".join(sorted(set(check.bomsays(target, "builtusing"))))
+        builtusing, sources = field("Built-Using"), ", ".join(sorted(set(check.bomsays(target, "builtusing"))))
         if builtusing != sources:
             raise Refused(f"{name} says Built-Using: {builtusing or 'nothing'}, where its bill of materials names"
                           f" the source packages: {sources or 'none'}")
@@ -138,6 +132,7 @@ class Pacman(Package):
     # makepkg without pacman or bsdtar says only "An unknown error has occurred".
     make_tools = ("makepkg", "pacman", "bsdtar", "zstd")
     check_tools = ("pacman", "bsdtar")
+    listing = ("bsdtar", "-tf")
 
     def files(self, facts, row):
         return [Artifact(f"randblocks-{facts.version}-{facts.release}-{row.processor}.pkg.tar.zst",
@@ -159,24 +154,15 @@ class Pacman(Package):
             shutil.copy(file, source)
         for component in components(self.name, build):
             shutil.copytree(build / "stage" / component, source / "stage", dirs_exist_ok=True)
-        log = release.work / f"{target}.pacman.log"
         stream = run("tar", "-C", source, "-cf", "-", ".", input=b"")
-        try:
-            with log.open("w") as written:
-                package = run(release.top / "release/privatetmp", "env", f"HOME={at}",
-                              f"RANDBLOCKS_VERSION={release.version}", f"CARCH={processor}",
-                              f"RANDBLOCKS_LICENCES={licences}", f"PACKAGER={packager}",
-                              f"BUILDDIR={at}/build", f"PKGDEST={at}", f"SRCDEST={at}", "bash", "-c",
-                              'mkdir "$HOME" && cd "$HOME" && tar -xpf - && makepkg --config makepkg.conf --nodeps >&2'
-                              " && tar -cf - randblocks-*.pkg.tar.zst", input=stream, stderr=written)
-        except Failed:
-            sys.stderr.write(log.read_text())
-            raise Refused(f"release: {target}: makepkg failed")
+        package = logged(release, f"{target}.pacman", f"release: {target}: makepkg failed", [
+            release.top / "release/privatetmp", "env", f"HOME={at}", f"RANDBLOCKS_VERSION={release.version}",
+            f"CARCH={processor}", f"RANDBLOCKS_LICENCES={licences}", f"PACKAGER={packager}", f"BUILDDIR={at}/build",
+            f"PKGDEST={at}", f"SRCDEST={at}", "bash", "-c", 'mkdir "$HOME" && cd "$HOME" && tar -xpf - && makepkg'
+            ' --config makepkg.conf --nodeps >&2 && tar -cf - randblocks-*.pkg.tar.zst'], input=stream,
+            out=subprocess.PIPE)
         run("tar", "-C", release.out, "-xf", "-", "--no-same-owner", input=package)
         os.umask(umask)
-
-    def members(self, path):
-        return [m for m in run("bsdtar", "-tf", path).splitlines() if not m.startswith(".") and not m.endswith("/")]
 
     def check(self, check, name, target):
         """Its name, licences and processor; and it installs, runs and is removed in an empty root."""
@@ -197,13 +183,12 @@ class Pacman(Package):
         print(f"  {name}: {parch}, {pkgver}, {' '.join(license.split())}; installed, run and removed")
 
 
+# The one lintian gate of CI and the release's check: any error or warning but the overridden
+# ones fails, and so does a package it cannot read; its information is shown too (not the
+# overridden tags: shown, they count as failures). Its note on root privileges is left out.
 def lintian(path):
-    """The one lintian gate of CI and the release's check: any error or warning but the overridden
-    ones fails, and so does a package it cannot read; its information is shown too (not the
-    overridden tags: shown, they count as failures). Its note on root privileges is left out."""
     done = subprocess.run(["lintian", "--fail-on", "error,warning", "--display-level", ">=info", path],
                           stderr=subprocess.PIPE, text=True)
     sys.stderr.write("".join(line for line in done.stderr.splitlines(True) if "root privileges" not in line))
     if done.returncode:
         raise Refused(f"lintian fails {path}")
-

@@ -1,8 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-"""SHA256SUMS, the sums of every other file, and given a key its minisign
-signature, SHA256SUMS.minisig: made last, over the artifacts, and checked
-first; no row names it."""
+# SHA256SUMS, the sums of every other file, and given a key its minisign signature: made last,
+# over the artifacts, and checked first; no row names it.
 import base64
 import binascii
 import hashlib
@@ -19,8 +18,8 @@ class Signature(Kind):
     # Asked for only where there is a key to sign or check with.
     make_tools = check_tools = ("minisign",)
 
+    # Its files, or those that folder holds of them.
     def files(self, facts=None, folder=None):
-        """Its files, or those that folder holds of them."""
         signed = folder is None or (Path(folder) / "SHA256SUMS.minisig").is_file()
         return ["SHA256SUMS"] + (["SHA256SUMS.minisig"] if signed else [])
 
@@ -29,8 +28,7 @@ class Signature(Kind):
         named = [artifact.name for artifact in release.artifacts]
         made = sorted(file.name for file in release.out.glob("randblocks[-_]*"))
         differ(made, sorted(named), "release: the files made (<) are not those the record names (>)")
-        (release.out / "SHA256SUMS").write_text("".join(
-            f"{hashlib.sha256((release.out / file).read_bytes()).hexdigest()}  {file}\n" for file in named))
+        (release.out / "SHA256SUMS").write_text("".join(f"{sha256(release.out / file)}  {file}\n" for file in named))
         if not release.key:
             print("release: unsigned: no SHA256SUMS.minisig, as RANDBLOCKS_SIGNING_KEY names no minisign key",
                   file=sys.stderr)
@@ -40,25 +38,22 @@ class Signature(Kind):
             release.out / "SHA256SUMS.minisig", "-c", f"signature of randblocks {release.version}'s SHA256SUMS",
             "-t", f"randblocks {release.version} SHA256SUMS")
 
+    # The sums name the files the record does. The signature is checked where there is one and a
+    # key to check it with; else the check says why it checked none, and with --signed fails.
+    # Given a key, a changed SHA256SUMS, a changed file with its sum changed too, and a changed
+    # file alone must each fail.
     def check(self, check, name=None, target=None):
-        """The sums name the files the record does. The signature is checked where there is one
-        and a key to check it with; either missing, the check says that it checked none, and
-        why, and with --signed it fails. Given a key, a changed SHA256SUMS, a changed file with
-        its sum changed too, and a changed file alone must each fail."""
         summed = sorted(line.split(" ", 2)[2] for line in (check.dist / "SHA256SUMS").read_text().splitlines())
         if summed != sorted(a.name for a in check.artifacts):
             raise Refused("SHA256SUMS sums other files than the record names")
-        unchecked = None
-        if not (check.dist / "SHA256SUMS.minisig").is_file():
-            unchecked = "the release has no SHA256SUMS.minisig"
-        elif not check.key:
-            unchecked = "no public key given"
+        unchecked = "the release has no SHA256SUMS.minisig" if not (check.dist / "SHA256SUMS.minisig").is_file() \
+            else None if check.key else "no public key given"
+        if unchecked and check.signed:
+            raise Refused(f"--signed, but no signature can be checked: {unchecked}")
+        if unchecked:
+            print(f"  SHA256SUMS: no signature checked: {unchecked}")
         else:
             keyid = key_id(check.key)
-        if unchecked:
-            if check.signed:
-                raise Refused(f"--signed, but no signature can be checked: {unchecked}")
-            print(f"  SHA256SUMS: no signature checked: {unchecked}")
         if not verified(check.dist, None if unchecked else check.key):
             raise Refused(f"{check.dist}: the signature or the sums do not check")
         if unchecked:
@@ -72,21 +67,22 @@ class Signature(Kind):
             if change == "SHA256SUMS":
                 sums = ("1" if sums[0] == "0" else "0") + sums[1:]
             else:
-                with open(changed / file, "a") as out:
-                    out.write("x")
+                (changed / file).write_bytes((changed / file).read_bytes() + b"x")
             if change.endswith("sum"):
-                sum = hashlib.sha256((changed / file).read_bytes()).hexdigest()
-                sums = f"{sum}  {file}\n" + "".join(line for line in sums.splitlines(True)
-                                                     if not line.rstrip("\n").endswith(f" {file}"))
+                sums = "".join(f"{sha256(changed / file)}  {file}\n" if line == f"{line[:64]}  {file}\n" else line
+                               for line in sums.splitlines(True))
             (changed / "SHA256SUMS").write_text(sums)
             if verified(changed, check.key, quiet=True):
                 raise Refused(f"verification passes with a changed {change}")
             print(f"  with a changed {change}: verification fails, as it must")
 
 
+def sha256(path):
+    return hashlib.sha256(path.read_bytes()).hexdigest()
+
+
+# The key's ID as minisign names it: its eight bytes after the algorithm, a little-endian number.
 def key_id(key):
-    """The key's ID as minisign names it: its eight bytes after the algorithm, read as a
-    little-endian number."""
     try:
         raw = base64.b64decode(Path(key).read_text().splitlines()[-1], validate=True)
     except (OSError, IndexError, binascii.Error):
@@ -96,10 +92,9 @@ def key_id(key):
     return f"{int.from_bytes(raw[2:10], 'little'):016X}"
 
 
+# As docs/releases.md tells a user: the signature of SHA256SUMS, given a key, then the sums.
 def verified(folder, key, quiet=False):
-    """As docs/releases.md tells a user: the signature of SHA256SUMS, given a key, then the sums of
-    the files."""
-    shown = {"stdout": None, "stderr": None} if not quiet else {}
+    shown = {} if quiet else {"stdout": None, "stderr": None}
     try:
         if key:
             run("minisign", "-Vq", "-p", key, "-m", folder / "SHA256SUMS", "-x", folder / "SHA256SUMS.minisig",
