@@ -81,15 +81,11 @@ def components(kind, build):
     return list(dict.fromkeys(chosen))
 
 
-def found(tool):
-    if tool in MODULES:
-        return importlib.util.find_spec(tool) is not None
-    return any(shutil.which(choice) for choice in tool.split("|"))
-
-
+# Of the tools the kinds need to make or to check, those not here, with their packages.
 def missing(kinds, what):
     needed = dict.fromkeys(t for k in kinds for t in getattr(KINDS[k], f"{what}_tools"))
-    return [(tool.split("|")[0], TOOLS[tool]) for tool in needed if not found(tool)]
+    return [(tool.split("|")[0], TOOLS[tool]) for tool in needed
+            if not (importlib.util.find_spec(tool) if tool in MODULES else any(map(shutil.which, tool.split("|"))))]
 
 
 def told_missing(lost, said):

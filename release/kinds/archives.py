@@ -6,7 +6,7 @@ import os
 import shutil
 from pathlib import Path
 
-from release import record
+from release import kinds, record
 from release.commands import Refused, run
 from release.kinds import Artifact, Kind, archive_folder, components, logged
 
@@ -14,7 +14,7 @@ from release.kinds import Artifact, Kind, archive_folder, components, logged
 class Archive(Kind):
     def files(self, facts, row):
         return [Artifact(f"randblocks-{facts.version}-{row.name}.{self.name}", self.name, row.name),
-                *sbom_of(facts, row.name)]
+                *kinds.KINDS["sbom"].files(facts, row.name)]
 
     def check(self, check, name, target):
         check.archived(name, self.name, target)
@@ -32,8 +32,8 @@ class TarGz(Archive):
         (release.out / name).write_bytes(run("gzip", "-9n", input=tarred))
 
 
+# The source tarball, made from the tree itself; every copy in the other files is held to it.
 class Source(TarGz):
-    """The source tarball, made from the tree itself; every copy in the other files is held to it."""
     name = "source"
 
     def files(self, facts, row):
@@ -53,8 +53,8 @@ class Source(TarGz):
         print(f"  {name}: the source, {len(members)} files")
 
 
+# As Windows users unpack one.
 class Zip(Archive):
-    """As Windows users unpack one."""
     name = "zip"
     make_tools, check_tools = ("zip",), ("unzip",)
     listing, unpacking = ("unzip", "-Z1"), ("unzip", "-q", "{path}", "-d", "{tree}")
@@ -67,16 +67,16 @@ class Zip(Archive):
             input="".join(f"{file}\n" for file in files))
 
 
+# The programs of every row that releases it, joined by llvm-lipo: one file for all its shares,
+# named for none of them.
 class Universal(TarGz):
-    """The programs of every row that releases it, joined by llvm-lipo: one file for all its
-    shares, named for none of them."""
     name = "universal"
     target = "universal-macos"
     make_tools = check_tools = ("llvm-lipo|llvm-lipo-14",)
 
     def files(self, facts, row):
         return [Artifact(f"randblocks-{facts.version}-{self.target}.tar.gz", self.name, self.target),
-                *sbom_of(facts, self.target)]
+                *kinds.KINDS["sbom"].files(facts, self.target)]
 
     def shares(self, rows):
         return [row for row in rows if self.name in record.words(row.released)]
@@ -104,9 +104,9 @@ class Universal(TarGz):
         release.linked[target] = [share / "linked.json" for share in shares]
         super().make(release, name, target)
 
+    # Held to the install rules of its first share, and each share of its program to the program of
+    # that share's own archive.
     def check(self, check, name, target):
-        """Held to the install rules of its first share, and each share of its program to the
-        program of that share's own archive."""
         shares = self.shares(check.rows.values())
         program = check.holds(name, self.name, target, check.work / f"{name}.d", shares[0].name)
         processors = " ".join(share.processor for share in shares)
@@ -122,11 +122,6 @@ class Universal(TarGz):
 
 def lipo():
     return shutil.which("llvm-lipo") or shutil.which("llvm-lipo-14")
-
-
-def sbom_of(facts, target):
-    from release.kinds import KINDS
-    return KINDS["sbom"].files(facts, target)
 
 
 # The folder, named as the archive name holds it, of every file of kind's components in build's

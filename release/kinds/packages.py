@@ -50,10 +50,10 @@ class Deb(Package):
         listed = run("dpkg-deb", "--contents", path).splitlines()
         return [re.sub(r"^\./", "", line.split()[-1]) for line in listed if not line.startswith("d")]
 
+    # Its copyright as Debian's parser reads it, naming each library linked in and the copyright
+    # statements of ours and theirs; Built-Using names the source package of each that came from
+    # Debian, at its version, and no other.
     def check(self, check, name, target):
-        """Its copyright as Debian's parser reads it, naming each library linked in and the
-        copyright statements of ours and theirs; Built-Using names the source package of each
-        that came from Debian, at its version, and no other."""
         file = check.dist / name
         field = lambda key: run("dpkg-deb", "--field", file, key).strip()  # noqa: E731
         check.holds(name, self.name, target, check.work / f"{name}.d")
@@ -98,9 +98,9 @@ class Rpm(Package):
         listed = run("rpm", "-qp", "--qf", "[%{FILEMODES:perms} %{FILENAMES}\n]", path).splitlines()
         return [line.split(" ", 1)[1].lstrip("/") for line in listed if line[0] not in "dl"]
 
+    # Its name, licence and processor; each library linked in, as a bundled one; and it installs,
+    # runs and is removed in an empty root.
     def check(self, check, name, target):
-        """Its name, licence and processor; each library linked in, as a bundled one; and it
-        installs, runs and is removed in an empty root."""
         file = check.dist / name
         check.holds(name, self.name, target, check.work / f"{name}.d")
         try:
@@ -164,8 +164,8 @@ class Pacman(Package):
         run("tar", "-C", release.out, "-xf", "-", "--no-same-owner", input=package)
         os.umask(umask)
 
+    # Its name, licences and processor; and it installs, runs and is removed in an empty root.
     def check(self, check, name, target):
-        """Its name, licences and processor; and it installs, runs and is removed in an empty root."""
         file = check.dist / name
         check.holds(name, self.name, target, check.work / f"{name}.d")
         info = run("bsdtar", "-xOf", file, ".PKGINFO").rstrip("\n")
