@@ -29,6 +29,12 @@ def require(holds, message):
         raise Unmet(message)
 
 
+# Refused with message unless holds.
+def insist(holds, message, status=1):
+    if not holds:
+        raise Refused(message, status)
+
+
 # A check's or a script's own refusal: its message is the whole story.
 class Refused(Exception):
     def __init__(self, message, status=1):

@@ -4,7 +4,7 @@
 import re
 from types import SimpleNamespace
 
-from release.commands import TOP, Refused
+from release.commands import TOP, insist
 
 FACTS = {
     "version": ("CMakeLists.txt", r"^project\(randblocks VERSION ([0-9.]+)"),
@@ -17,8 +17,7 @@ FACTS = {
 def fact(name, top=TOP):
     path, pattern = FACTS[name]
     found = re.search(pattern, (top / path).read_text(), re.MULTILINE)
-    if not found:
-        raise Refused(f"project: no {name} found in {top}", 2)
+    insist(found, f"project: no {name} found in {top}", 2)
     return found[1]
 
 

@@ -4,7 +4,7 @@
 # targets/targets.cmake reads it for the build.
 from types import SimpleNamespace
 
-from release.commands import TOP, Refused
+from release.commands import TOP, Refused, insist
 
 RECORD = TOP / "targets" / "targets.txt"
 
@@ -29,8 +29,7 @@ def rows(path=RECORD):
         last = len(columns) - 1
         values = fields[:last] + [" ".join(fields[last:])]
         found.append(SimpleNamespace(**dict(zip(columns, values)), line=number))
-    if not columns:
-        raise Refused(f"{path} has no header line (# name ...) to name its columns.", 2)
+    insist(columns, f"{path} has no header line (# name ...) to name its columns.", 2)
     return found
 
 

@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-"""The runner as a script meets it: the last line a failure leaves, and the
-descriptors a tool it runs is given."""
+# The runner as a script meets it: the last line a failure leaves, and the descriptors a tool it
+# runs is given.
 import os
 import subprocess
 import sys

@@ -1,6 +1,6 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-"""What the kinds make of a build's stage, read back by the tools a user has."""
+# What the kinds make of a build's stage, read back by the tools a user has.
 import os
 import subprocess
 from types import SimpleNamespace

@@ -1,6 +1,6 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-"""release/tested runs no suite twice for one program, and knows a changed program or suite."""
+# release/tested runs no suite twice for one program, and knows a changed program or suite.
 import shutil
 import subprocess
 import uuid

@@ -11,7 +11,7 @@ from collections import namedtuple
 from pathlib import Path
 
 from release import record
-from release.commands import Failed, Refused, run
+from release.commands import Failed, Refused, insist, run
 
 Artifact = namedtuple("Artifact", "name kind target")
 
@@ -76,8 +76,7 @@ def archive_folder(name):
 def components(kind, build):
     lines = [line.split() for line in (Path(build) / "kinds").read_text().splitlines() if line.strip()]
     chosen = [c for words in lines if kind in ("*", words[0]) for c in words[1:]]
-    if not chosen:
-        raise Refused(f"{build} packs nothing of kind {kind}.", 1)
+    insist(chosen, f"{build} packs nothing of kind {kind}.", 1)
     return list(dict.fromkeys(chosen))
 
 
@@ -114,15 +113,13 @@ def artifacts(facts, rows=None):
     listed, joined = KINDS["source"].files(facts, None), []
     for row in rows if rows is not None else record.rows():
         for kind in record.words(row.released):
-            if kind not in KINDS:
-                raise Refused(f"{record.RECORD}:{row.line}: {row.name}: no such kind of release file: {kind}", 2)
+            insist(kind in KINDS, f"{record.RECORD}:{row.line}: {row.name}: no such kind of release file: {kind}", 2)
             for artifact in KINDS[kind].files(facts, row):
                 (listed if artifact.target == row.name else joined).append(artifact)
     listed = list(dict.fromkeys(listed + joined))
     names = [a.name for a in listed]
     twice = sorted({n for n in names if names.count(n) > 1})
-    if twice:
-        raise Refused(f"artifacts: two kinds of file are named {' '.join(twice)}", 2)
+    insist(not twice, f"artifacts: two kinds of file are named {' '.join(twice)}", 2)
     return listed
 
 

@@ -7,7 +7,7 @@ import shutil
 from pathlib import Path
 
 from release import kinds, record
-from release.commands import Refused, run
+from release.commands import Refused, insist, run
 from release.kinds import Artifact, Kind, archive_folder, components, logged
 
 
@@ -110,8 +110,7 @@ class Universal(TarGz):
         shares = self.shares(check.rows.values())
         program = check.holds(name, self.name, target, check.work / f"{name}.d", shares[0].name)
         processors = " ".join(share.processor for share in shares)
-        if " ".join(run(lipo(), "-archs", program).split()) != processors:
-            raise Refused(f"{name}: not {processors}")
+        insist(" ".join(run(lipo(), "-archs", program).split()) == processors, f"{name}: not {processors}")
         for share in shares:
             part = check.work / f"{name}.{share.processor}"
             run(lipo(), program, "-thin", share.processor, "-output", part)
@@ -134,8 +133,7 @@ def gathered(release, name, kind, build):
         for file in sorted((build / "stage" / component).rglob("*")):
             if file.is_symlink() or not file.is_file():
                 continue
-            if (folder / file.name).exists():
-                raise Refused(f"release: {name}: two files named {file.name}")
+            insist(not (folder / file.name).exists(), f"release: {name}: two files named {file.name}")
             shutil.copyfile(file, folder / file.name)
             (folder / file.name).chmod(0o755 if os.access(file, os.X_OK) else 0o644)
     for stamped in [folder, *folder.iterdir()]:

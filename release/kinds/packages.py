@@ -9,7 +9,7 @@ import subprocess
 import sys
 
 from release import record
-from release.commands import TOP, Failed, Refused, run
+from release.commands import TOP, Failed, Refused, insist, run
 from release.kinds import Artifact, Kind, components, logged, told
 
 
@@ -33,8 +33,7 @@ class Package(Kind):
         check.ran(name, root, target, "/usr/bin/randblocks")
         remove()
         left = [str(file) for file in root.rglob("*") if file.is_file() and not file.is_relative_to(root / db)]
-        if left:
-            raise Refused("\n".join(left + [f"{name} left files"]))
+        insist(not left, "\n".join(left + [f"{name} left files"]))
 
 
 class Deb(Package):
@@ -58,10 +57,8 @@ class Deb(Package):
         field = lambda key: run("dpkg-deb", "--field", file, key).strip()  # noqa: E731
         check.holds(name, self.name, target, check.work / f"{name}.d")
         architecture = field("Architecture")
-        if not name.endswith(f"_{architecture}.deb"):
-            raise Refused(f"{name} is for {architecture}")
-        if field("Version") != check.facts.version:
-            raise Refused(f"{name} is not version {check.facts.version}")
+        insist(name.endswith(f"_{architecture}.deb"), f"{name} is for {architecture}")
+        insist(field("Version") == check.facts.version, f"{name} is not version {check.facts.version}")
         copyright = check.work / f"{name}.d/usr/share/doc/randblocks/copyright"
         try:
             read = run(TOP / "releasecheck/copyright", copyright, stderr=subprocess.STDOUT).splitlines()
@@ -190,5 +187,4 @@ def lintian(path):
     done = subprocess.run(["lintian", "--fail-on", "error,warning", "--display-level", ">=info", path],
                           stderr=subprocess.PIPE, text=True)
     sys.stderr.write("".join(line for line in done.stderr.splitlines(True) if "root privileges" not in line))
-    if done.returncode:
-        raise Refused(f"lintian fails {path}")
+    insist(not done.returncode, f"lintian fails {path}")

@@ -9,7 +9,7 @@ import shutil
 import sys
 from pathlib import Path
 
-from release.commands import Failed, Refused, run
+from release.commands import Failed, Refused, insist, run
 from release.kinds import Kind, differ
 
 
@@ -44,12 +44,10 @@ class Signature(Kind):
     # file alone must each fail.
     def check(self, check, name=None, target=None):
         summed = sorted(line.split(" ", 2)[2] for line in (check.dist / "SHA256SUMS").read_text().splitlines())
-        if summed != sorted(a.name for a in check.artifacts):
-            raise Refused("SHA256SUMS sums other files than the record names")
+        insist(summed == sorted(a.name for a in check.artifacts), "SHA256SUMS sums other files than the record names")
         unchecked = "the release has no SHA256SUMS.minisig" if not (check.dist / "SHA256SUMS.minisig").is_file() \
             else None if check.key else "no public key given"
-        if unchecked and check.signed:
-            raise Refused(f"--signed, but no signature can be checked: {unchecked}")
+        insist(not (unchecked and check.signed), f"--signed, but no signature can be checked: {unchecked}")
         if unchecked:
             print(f"  SHA256SUMS: no signature checked: {unchecked}")
         else:
@@ -72,8 +70,7 @@ class Signature(Kind):
                 sums = "".join(f"{sha256(changed / file)}  {file}\n" if line == f"{line[:64]}  {file}\n" else line
                                for line in sums.splitlines(True))
             (changed / "SHA256SUMS").write_text(sums)
-            if verified(changed, check.key, quiet=True):
-                raise Refused(f"verification passes with a changed {change}")
+            insist(not verified(changed, check.key, quiet=True), f"verification passes with a changed {change}")
             print(f"  with a changed {change}: verification fails, as it must")
 
 
@@ -87,8 +84,7 @@ def key_id(key):
         raw = base64.b64decode(Path(key).read_text().splitlines()[-1], validate=True)
     except (OSError, IndexError, binascii.Error):
         raw = b""
-    if len(raw) < 10:
-        raise Refused(f"{key}: not a minisign public key")
+    insist(len(raw) >= 10, f"{key}: not a minisign public key")
     return f"{int.from_bytes(raw[2:10], 'little'):016X}"
 
 

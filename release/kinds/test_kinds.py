@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-"""What the kinds list of a record and a build's kinds file, their members as the paths they are
-installed at, and the key ID the signature's check names, held to what the tools themselves say."""
+# What the kinds list of a record and a build's kinds file, their members as the paths they are
+# installed at, and the key ID the signature's check names, held to what the tools themselves say.
 import subprocess
 from types import SimpleNamespace
 
