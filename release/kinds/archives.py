@@ -48,8 +48,8 @@ class Source(TarGz):
     def check(self, check, name, target):
         folder = archive_folder(name)
         members = self.members(check.dist / name)
-        if f"{folder}/CMakeLists.txt" not in members or f"{folder}/NEWS.md" not in members:
-            raise Refused(f"{name}: not this tree's source")
+        insist(f"{folder}/CMakeLists.txt" in members and f"{folder}/NEWS.md" in members,
+               f"{name}: not this tree's source")
         print(f"  {name}: the source, {len(members)} files")
 
 

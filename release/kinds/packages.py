@@ -67,16 +67,14 @@ class Deb(Package):
                 raise Failed(failure.command, failure.status, failure.stdout)
             raise Refused(f"{name}: its copyright: {failure.stdout.rstrip().removeprefix(f'{copyright}: ')}")
         linked = told(read, "linked")
-        if linked != [" ".join(library.split()[:2]) for library in check.linkedin(target)]:
-            raise Refused(f"{name}: its copyright names ({chr(10).join(linked)}) not the libraries its bill of"
-                          " materials names")
+        insist(linked == [" ".join(library.split()[:2]) for library in check.linkedin(target)],
+               f"{name}: its copyright names ({chr(10).join(linked)}) not the libraries its bill of materials names")
         ours = told((check.source / "LICENSE").read_text().splitlines(), "Copyright (c)")
         if sorted(set(told(read, "holder"))) != sorted(set(ours + check.bomsays(target, "holder"))):
             raise Refused(f"{name}: its copyright's statements are not ours and those its bill of materials names")
         builtusing, sources = field("Built-Using"), ", ".join(sorted(set(check.bomsays(target, "builtusing"))))
-        if builtusing != sources:
-            raise Refused(f"{name} says Built-Using: {builtusing or 'nothing'}, where its bill of materials names"
-                          f" the source packages: {sources or 'none'}")
+        insist(builtusing == sources, f"{name} says Built-Using: {builtusing or 'nothing'}, where its bill of"
+               f" materials names the source packages: {sources or 'none'}")
         lintian(file)
         print(f"  {name}: {architecture}, lintian clean; its copyright read by python3-debian"
               f" ({chr(10).join(told(read, 'License:'))}), naming what is linked in: {','.join(linked) or 'nothing'}"

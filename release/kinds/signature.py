@@ -9,7 +9,7 @@ import shutil
 import sys
 from pathlib import Path
 
-from release.commands import Failed, Refused, insist, run
+from release.commands import Failed, insist, run
 from release.kinds import Kind, differ
 
 
@@ -52,8 +52,8 @@ class Signature(Kind):
             print(f"  SHA256SUMS: no signature checked: {unchecked}")
         else:
             keyid = key_id(check.key)
-        if not verified(check.dist, None if unchecked else check.key):
-            raise Refused(f"{check.dist}: the signature or the sums do not check")
+        insist(verified(check.dist, None if unchecked else check.key),
+               f"{check.dist}: the signature or the sums do not check")
         if unchecked:
             return
         print(f"  SHA256SUMS: signature checked with the key {check.key} (minisign key ID {keyid})")

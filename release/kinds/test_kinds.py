@@ -78,7 +78,7 @@ def tree(root, folder):
     ("zip", "randblocks-1.0.0-x.zip", ["zip", "-q", "-r", "{file}", "{folder}"]),
     ("deb", "randblocks_1.0.0_amd64.deb", ["dpkg-deb", "-b", "{folder}", "{file}"]),
 ])
-def test_members_are_named_as_installed_without_folders(tmp_path, kind, name, pack):
+def test_members_are_named_as_installed_without_folders_and_unpack_as_they_are(tmp_path, kind, name, pack):
     folder = KINDS[kind].folder(name) or "package"
     tree(tmp_path, folder)
     if kind == "deb":
@@ -90,6 +90,8 @@ def test_members_are_named_as_installed_without_folders(tmp_path, kind, name, pa
     subprocess.run([word.format(file=file, folder=folder) for word in pack], cwd=tmp_path, check=True,
                    stdout=subprocess.DEVNULL)
     assert KINDS[kind].installed(file) == sorted(FILES)
+    KINDS[kind].unpack(file, tmp_path / "unpacked")
+    assert (tmp_path / "unpacked" / (KINDS[kind].folder(name) or "") / FILES[2]).read_text() == FILES[2]
 
 
 def test_key_id_is_the_one_minisign_names(tmp_path):
