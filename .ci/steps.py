@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-# CI's steps, a function each (steps.py STEP runs one; .ci/steps.mk orders them). A target's
-# step, one for each row of targets/targets.txt, is target(): a row added is a step with nothing more.
+# CI's steps, a function each or a command of COMMANDS (steps.py STEP runs one; .ci/steps.mk orders them).
+# A target's step, one for each row of targets/targets.txt, is target(): a row added is a step with nothing more.
 import gzip
 import hashlib
 import json
@@ -15,6 +15,7 @@ import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
+import roots  # noqa: E402
 from release import commands, markdown, project, record  # noqa: E402
 from release.commands import TOP, Failed, require, run  # noqa: E402
 
@@ -30,14 +31,14 @@ def show(*args, **kwargs):
     run(*args, stdout=None, stderr=None, **kwargs)
 
 
+# The status and output of args, which may fail.
 def said(*args, **kwargs):
-    """The status and output of args, which may fail."""
     done = subprocess.run([str(a) for a in args], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, **kwargs)
     return done.returncode, done.stdout
 
 
+# producer's output into consumer, byte for byte, as a shell's pipe hands it over.
 def piped(producer, consumer):
-    """producer's output into consumer, byte for byte, as a shell's pipe hands it over."""
     __tracebackhide__ = True
     with subprocess.Popen([str(a) for a in producer], stdout=subprocess.PIPE, close_fds=False) as first:
         show(*consumer, stdin=first.stdout)
@@ -59,8 +60,8 @@ def sources(*patterns):
     return [path.relative_to(TOP) for pattern in patterns for path in sorted(TOP.glob(pattern))]
 
 
+# The README's line under heading, run as a newcomer copies it.
 def runreadme(heading, cwd=TOP):
-    """The README's line under heading, run as a newcomer copies it."""
     line = "\n".join(markdown.codeblock(TOP / "README.md", f"## {heading}", 1))
     print(line, flush=True)
     show("bash", "-c", line, cwd=cwd)
@@ -113,15 +114,25 @@ def packages():
 
 
 def testline(): runreadme("Test")
-def freshroots(): show(".ci/freshroots")
-def sanitize(): workflow("sanitize")
-def strict(): workflow("strict")
-def libcxx(): workflow("libcxx")
-def reuse(): show("reuse", "lint")
-def rebuilder_root(): show(".ci/rebuilder", "--root")
-def rebuilder(): show(".ci/rebuilder", "build/dist")
-def benchbuild(): show("bench/run", "--build")
-def bench(): show("bench/run")
+
+
+# The steps that run one command; and those that are a preset's workflow, as a target's step is.
+COMMANDS = {
+    "reuse": ["reuse", "lint"], "benchbuild": ["bench/run", "--build"], "bench": ["bench/run"],
+    "cppcheck": ["cppcheck", "--std=c++20", "--library=googletest", "--enable=warning,style,performance,portability",
+                 "--inline-suppr", "--error-exitcode=1", "--suppress=missingIncludeSystem",
+                 "--suppress=unusedStructMember:tests/*", "-q", "-I", "src", "src", "tests", "bench"],
+}
+WORKFLOWS = ["sanitize", "strict", "libcxx"]
+
+
+# What runs the step, or None.
+def find(step):
+    if step in COMMANDS:
+        return lambda: show(*COMMANDS[step])
+    if step in WORKFLOWS or step in {row.name for row in record.rows()}:
+        return lambda: target(step)
+    return getattr(roots, step.replace("-", "_"), None) or globals().get(step.replace("-", "_"))
 
 
 # The failure failline plants: in this file, after the line that begins so, this line; and the command
@@ -139,7 +150,7 @@ def failline():
         line = next((n for n, each in enumerate(lines, 2) if each.startswith(after)), None)
         require(line, f"failline: {path} has no line that begins {after} to plant a failure after")
         Path(tree, path).write_text("".join(lines[:line - 1] + [text + "\n"] + lines[line - 1:]))
-        said(f"{tree}/.ci/step.py", "release")
+        said(f"{tree}/.ci/ci.py", "--step", "release")
         last = Path(tree, "build/ci/logs/release.log").read_text().splitlines()[-3:]
     print("the planted step's log ends:", *(f"  {each}" for each in last), sep="\n")
     want = f"run: step release failed at {path}:{line}: {says}"
@@ -177,21 +188,20 @@ def format():
     show("clang-format", "--dry-run", "--Werror", *sources("src/*.[ch]pp", "tests/*.[ch]pp", "bench/*.cpp"))
 
 
-# Every shell script, known by its first line (a library names its shell there), following what it sources.
+# Every file of the tree, build output aside, whose first line says it is of kind.
 def scripts(kind):
-    """Every file of the tree, build output aside, whose first line says it is of kind."""
-    found = []
-    for folder, folders, files in os.walk(TOP):
-        folders[:] = sorted(f for f in folders if Path(folder, f) not in (TOP / "build", TOP / ".git"))
-        for path in sorted(Path(folder, file).relative_to(TOP) for file in files):
-            with path.open(errors="replace") as opened:
-                first = opened.readline()
-            if kind(path, first):
-                found.append(f"./{path}")
+    listed = sorted(filter(None, run("git", "ls-files", "-z", "--cached", "--others", "--exclude-standard").split("\0")))
+    found = [f"./{path}" for path in map(Path, listed) if path.is_file() and kind(path, firstline(path))]
     require(found, "no script found")
     return found
 
 
+def firstline(path):
+    with path.open(errors="replace") as opened:
+        return opened.readline()
+
+
+# Known by its first line (a library names its shell there), following what it sources.
 def shellcheck():
     found = scripts(lambda path, first: first.startswith("#!") and "sh" in first
                     or first.startswith("# shellcheck shell="))
@@ -252,12 +262,6 @@ def presets():
 def weight():
     show(*PYTEST, ".ci/test_weight.py", "release", env={"PYTHONDONTWRITEBYTECODE": "1"})
     show(".ci/weight", "71a4c5f", "HEAD")
-
-
-def cppcheck():
-    show("cppcheck", "--std=c++20", "--library=googletest", "--enable=warning,style,performance,portability",
-         "--inline-suppr", "--error-exitcode=1", "--suppress=missingIncludeSystem",
-         "--suppress=unusedStructMember:tests/*", "-q", "-I", "src", "src", "tests", "bench")
 
 
 # Windows through a toolchain file as a distribution's, which says nothing of how to link: the
@@ -478,6 +482,4 @@ def releasefaults():
 
 
 if __name__ == "__main__":
-    step = sys.argv[1]
-    names = {row.name for row in record.rows()}
-    commands.main(lambda: target(step) if step in names else globals()[step.replace("-", "_")]())
+    commands.main(find(sys.argv[1]))
