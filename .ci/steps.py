@@ -119,6 +119,9 @@ def testline(): runreadme("Test")
 # The steps that run one command; and those that are a preset's workflow, as a target's step is.
 COMMANDS = {
     "reuse": ["reuse", "lint"], "benchbuild": ["bench/run", "--build"], "bench": ["bench/run"],
+    "format": ["clang-format", "--dry-run", "--Werror", *sources("src/*.[ch]pp", "tests/*.[ch]pp", "bench/*.cpp")],
+    "clang-tidy-posix": ["clang-tidy", "--quiet", "-p", "build/strict",
+                         *(f for f in sources("src/*.cpp", "tests/*.cpp", "bench/*.cpp") if "windows" not in f.name)],
     "cppcheck": ["cppcheck", "--std=c++20", "--library=googletest", "--enable=warning,style,performance,portability",
                  "--inline-suppr", "--error-exitcode=1", "--suppress=missingIncludeSystem",
                  "--suppress=unusedStructMember:tests/*", "-q", "-I", "src", "src", "tests", "bench"],
@@ -184,10 +187,6 @@ def wine():
         run(*command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def format():
-    show("clang-format", "--dry-run", "--Werror", *sources("src/*.[ch]pp", "tests/*.[ch]pp", "bench/*.cpp"))
-
-
 # Every file of the tree, build output aside, whose first line says it is of kind.
 def scripts(kind):
     listed = sorted(filter(None, run("git", "ls-files", "-z", "--cached", "--others", "--exclude-standard").split("\0")))
@@ -214,11 +213,6 @@ def pyflakes():
     found = scripts(lambda path, first: path.suffix == ".py" or first.startswith("#!/usr/bin/python3"))
     show("pyflakes3", *found)
     print(f"pyflakes: {len(found)} Python files, no warning")
-
-
-def clang_tidy_posix():
-    files = [f for f in sources("src/*.cpp", "tests/*.cpp", "bench/*.cpp") if "windows" not in f.name]
-    show("clang-tidy", "--quiet", "-p", "build/strict", *files)
 
 
 # With the mingw-w64 C++ library's headers, which clang does not find by itself.
@@ -386,6 +380,7 @@ def reproducible():
 # file, outside any checkout. There the release's program and packages and the Windows program must
 # come out the bytes this checkout makes, both built without tests and SOURCE_DATE_EPOCH, each its own.
 def exported():
+    os.environ.pop("SOURCE_DATE_EPOCH", None)
     with tempfile.TemporaryDirectory() as folder:
         export = Path(folder, "randblocks")
         export.mkdir()
@@ -399,10 +394,9 @@ def exported():
 
 def exportbuild(tree, build):
     for preset in ("release", "x86_64-windows"):
-        show("cmake", "--preset", preset, "-B", build / preset, "-DBUILD_TESTING=OFF", cwd=tree,
-             env={"SOURCE_DATE_EPOCH": None})
-        show("cmake", "--build", build / preset, env={"SOURCE_DATE_EPOCH": None})
-    show("cmake", "--build", build / "release", "--target", "deb", "rpm", env={"SOURCE_DATE_EPOCH": None})
+        show("cmake", "--preset", preset, "-B", build / preset, "-DBUILD_TESTING=OFF", cwd=tree)
+        show("cmake", "--build", build / preset)
+    show("cmake", "--build", build / "release", "--target", "deb", "rpm")
     return sums(build, "release/randblocks", "release/randblocks_*.deb", "release/randblocks-*.rpm",
                 "x86_64-windows/randblocks.exe")
 

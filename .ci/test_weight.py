@@ -1,16 +1,13 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-"""The machinery's counter: what it takes for code, and which lines it counts."""
-import importlib.machinery
-import importlib.util
-import pathlib
+# The machinery's counter: what it takes for code, and which lines it counts.
+import runpy
+from pathlib import Path
+from types import SimpleNamespace
 
 import pytest
 
-_path = str(pathlib.Path(__file__).with_name("weight"))
-_loader = importlib.machinery.SourceFileLoader("weight", _path)
-weight = importlib.util.module_from_spec(importlib.util.spec_from_loader("weight", _loader))
-_loader.exec_module(weight)
+weight = SimpleNamespace(**runpy.run_path(str(Path(__file__).with_name("weight"))))
 
 
 @pytest.mark.parametrize("path, first, lang", [
