@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-"""The checks that hold the docs, the presets and the PKGBUILD to the record, each run as CI
-runs it, in a copy of this tree with one fault made in it."""
+# The checks that hold the docs, the presets and the PKGBUILD to the record, each run as CI runs it, in a
+# copy of this tree with one fault made in it.
 import re
 import shutil
 import subprocess
@@ -91,11 +91,8 @@ def tree(tmp_path):
 def test_check_says_what_the_fault_is(tree, changes, command, status, said):
     for path, old, new in changes:
         text = (tree / path).read_text()
-        if isinstance(old, re.Pattern):
-            assert old.search(text), f"{path} has no {old.pattern!r} to change"
-            (tree / path).write_text(old.sub(new, text, count=1))
-            continue
-        assert old is None or old in text, f"{path} has no {old!r} to change"
-        (tree / path).write_text(text + new if old is None else text.replace(old, new, 1))
+        pattern = old if isinstance(old, re.Pattern) else re.compile(r"\Z" if old is None else re.escape(old))
+        assert pattern.search(text), f"{path} has no {getattr(old, 'pattern', old)!r} to change"
+        (tree / path).write_text(pattern.sub(new if pattern is old else lambda _: new, text, count=1))
     done = subprocess.run(command.split(), cwd=tree, capture_output=True, text=True)
     assert (done.returncode, said in done.stdout + done.stderr) == (status, True), done.stdout + done.stderr
