@@ -73,15 +73,19 @@ def mounted(root, *itself):
         unmount(root)
 
 
-# The working tree, as a clone has it, in the newcomer's folder name.
-def copytree(root, name):
-    folder = root / "home/newcomer" / name
-    folder.mkdir(parents=True)
+# The working tree, as a clone has it, in folder.
+def clone(folder):
     files = run("git", "-C", TOP, "ls-files", "-z", "--cached", "--others", "--exclude-standard")
     for path in filter(None, files.split("\0")):
         if (TOP / path).exists():
             (folder / path).parent.mkdir(parents=True, exist_ok=True)
             shutil.copy2(TOP / path, folder / path, follow_symlinks=False)
+    return folder
+
+
+# In the newcomer's folder name.
+def copytree(root, name):
+    clone(root / "home/newcomer" / name)
     run("chroot", root, "chown", "-R", "newcomer:newcomer", f"/home/newcomer/{name}")
 
 

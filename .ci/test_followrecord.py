@@ -3,13 +3,12 @@
 # The checks that hold the docs, the presets and the PKGBUILD to the record, each run as CI runs it, in a
 # copy of this tree with one fault made in it.
 import re
-import shutil
 import subprocess
-from pathlib import Path
 
 import pytest
 
-TOP = Path(__file__).resolve().parents[1]
+import roots
+
 WINDOWS = "| `x86_64-windows` | 64-bit Windows on x86-64 |"
 ARM64 = "arm64-windows        Windows  arm64        zig       aarch64-windows-gnu      PE32+   little  static   no             -         -"
 # A kind of archive that no script names, made up: the docs' table takes its targets all the same.
@@ -33,13 +32,7 @@ NOTES = ("release/stage/installrules.cmake", None, "install(FILES NOTES.md DESTI
 
 @pytest.fixture
 def tree(tmp_path):
-    listed = subprocess.run(["git", "-C", TOP, "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
-                            capture_output=True, text=True, check=True).stdout
-    for name in filter(None, listed.split("\0")):
-        if (TOP / name).is_file():
-            (tmp_path / name).parent.mkdir(parents=True, exist_ok=True)
-            shutil.copy2(TOP / name, tmp_path / name)
-    return tmp_path
+    return roots.clone(tmp_path)
 
 
 @pytest.mark.parametrize("changes, command, status, said", [
