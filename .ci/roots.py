@@ -49,9 +49,9 @@ def holds(ok, said, message):
 # The roots, {folder: debootstrap's arguments}, made at once, as each mostly waits for the mirror.
 def bootstrap(roots):
     __tracebackhide__ = True
-    require(shutil.which("debootstrap"), "debootstrap, which makes the roots, is missing (Debian: apt install debootstrap)")
-    making = [subprocess.Popen(["debootstrap", "--variant=minbase", *args, root, MIRROR], stdout=open(f"{root}.log", "w"),
-                               stderr=subprocess.STDOUT) for root, args in roots.items()]
+    require(shutil.which("debootstrap"), "debootstrap, which makes roots, is missing (Debian: apt install debootstrap)")
+    making = [subprocess.Popen(["debootstrap", "--variant=minbase", *args, root, MIRROR],
+                               stdout=open(f"{root}.log", "w"), stderr=subprocess.STDOUT) for root, args in roots.items()]
     failed = [each.wait() for each in making]
     holds(not any(failed), "".join(Path(f"{root}.log").read_text() for root in roots), "debootstrap failed")
 
@@ -62,15 +62,16 @@ def unmount(root):
             run("umount", "-l", at)
 
 
+# Its /proc and /dev, and itself where it must be a mount point; then unmounted, or removed.
 @contextlib.contextmanager
-def mounted(root, *itself):
+def mounted(root, *itself, then=unmount):
     try:
         for args in (itself, ["-t", "proc", "proc", root / "proc"], ["--bind", "/dev", root / "dev"]):
             if args:
                 run("mount", *args)
         yield
     finally:
-        unmount(root)
+        then(root)
 
 
 # The working tree, as a clone has it, in folder.
@@ -143,8 +144,8 @@ def freshroots():
     require(runline and testline, "freshroots: README lacks its lines")
     work = Path(tempfile.mkdtemp(dir="/var/tmp", prefix="freshroots."))
     try:
-        bootstrap({work / name: ["--include=cmake,g++,make,git,googletest", *(["--arch=i386"] if "-i386" in name else []),
-                                 name.removesuffix("-i386")] for name in FRESH})
+        bootstrap({work / name: ["--include=cmake,g++,make,git,googletest", name.removesuffix("-i386"),
+                                 *(["--arch=i386"] if "-i386" in name else [])] for name in FRESH})
         for name in FRESH:
             root = work / name
             print(f"\n--- {name}: {run('chroot', root, 'cat', '/etc/debian_version').strip()}")
@@ -162,9 +163,9 @@ def block(at):
     return markdown.joined(markdown.codeblock(TOP / "docs/releases.md", SECTION, at))
 
 
-def remove():
-    unmount(ROOT)
-    run("rm", "-rf", "--one-file-system", WORK)
+def remove(root):
+    unmount(root)
+    run("rm", "-rf", "--one-file-system", root.parent)
 
 
 def rebuilder_root():
@@ -175,7 +176,7 @@ def rebuilder_root():
     if leftout:
         require(leftout in install.split(), f"rebuilder: the install line has no {leftout} to leave out")
         install = " ".join(word for word in install.split() if word != leftout)
-    remove()
+    remove(ROOT)
     WORK.mkdir(parents=True)
     bootstrap({ROOT: ["bookworm"]})
     with mounted(ROOT, "--bind", ROOT, ROOT):
@@ -186,12 +187,13 @@ def rebuilder_root():
         print(f"# {install}", flush=True)
         with open(WORK / "install.log", "w") as log:
             done = subprocess.run(["chroot", ROOT, "env", "-i", "PATH=/usr/sbin:/usr/bin:/sbin:/bin",
-                                   "DEBIAN_FRONTEND=noninteractive", "bash", "-c", f"apt-get update -q >/dev/null && {install}"],
-                                  stdout=log, stderr=subprocess.STDOUT)
+                                   "DEBIAN_FRONTEND=noninteractive", "bash", "-c",
+                                   f"apt-get update -q >/dev/null && {install}"], stdout=log, stderr=subprocess.STDOUT)
         said = (WORK / "install.log").read_text()
         holds(done.returncode == 0, said, "rebuilder: the install line failed")
         inroot = len(run("chroot", ROOT, "dpkg-query", "-W").splitlines())
-        print(f"{inroot} packages in the root, {len(re.findall(r'^Setting up ', said, re.M))} of them installed by the line")
+        installed = len(re.findall(r"^Setting up ", said, re.M))
+        print(f"{inroot} packages in the root, {installed} of them installed by the line")
         # And what apt said they take: how many, the archives fetched, the disk.
         print(*re.findall(r"^(?:[0-9]+ upgraded, |Need to get |After this operation, ).*$", said, re.M), sep="\n")
         shutil.copy("/etc/ssl/certs/ca-certificates.crt", ROOT / "etc/ssl/this-machine.pem")
@@ -201,44 +203,41 @@ def rebuilder_root():
 def rebuilder():
     dist, version, home = TOP / "build/dist", project.fact("version"), ROOT / "home/rebuilder"
     require(home.is_dir(), f"rebuilder: no root in {ROOT} (the rebuilder-root step makes it)")
-    try:
-        with mounted(ROOT, "--bind", ROOT, ROOT):
-            lines = [line.replace("<version>", version) for line in block(2)]
-            require(lines[0].startswith(f"tar -xzf randblocks-{version}.tar.gz"),
-                    f"rebuilder: docs/releases.md's second block under {SECTION} does not unpack the release")
-            # zig's first build of a target's C and C++ libraries takes minutes, which CI cannot spare on
-            # every run; the root's zig is given a copy of this machine's cache of them, which CI's own builds
-            # filled. zig's cache serves only a zig at the path that filled it, so the rebuilder's cache folder
-            # (XDG_CACHE_HOME, where targets/zig/fetch puts zig) is at the path of this machine's. The release
-            # must come out the same bytes all the same, as the comparison below holds it. (Its folders above,
-            # such as root's home, are opened to the rebuilder for that, in this root alone.)
-            inroot = ROOT / CACHE.relative_to("/")
-            (inroot / "randblocks").mkdir(parents=True, exist_ok=True)
-            if (CACHE / "randblocks/zig-cache").is_dir():
-                run("cp", "-a", CACHE / "randblocks/zig-cache", inroot / "randblocks/zig-cache")
-            run("chroot", ROOT, "chown", "-R", "rebuilder:rebuilder", CACHE)
-            for above in list(CACHE.parents)[:-1]:
-                (ROOT / above.relative_to("/")).chmod((ROOT / above.relative_to("/")).stat().st_mode | 0o001)
-            shutil.copytree(dist, home / "release", copy_function=shutil.copy)
-            run("chroot", ROOT, "chown", "-R", "rebuilder:rebuilder", "/home/rebuilder/release")
-            print("\n".join(f"$ {line}" for line in lines), flush=True)
-            # Entered as a machine of its own is, not by chroot: the kernel gives no user namespace to a
-            # chrooted process, and the Arch package is made in a /tmp of its own through one
-            # (release/privatetmp). So the root becomes the root of a mount namespace of its own
-            # (pivot_root), and the old one is let go before the rebuilder's lines run.
-            entered = subprocess.run([
-                "unshare", "--mount", "--propagation", "private", "sh", "-c",
-                'mount --rbind "$1" "$1" && cd "$1" && pivot_root . mnt && umount -l /mnt && cd / && shift && exec "$@"',
-                "sh", ROOT, "setpriv", "--reuid=rebuilder", "--regid=rebuilder", "--init-groups", "env", "-i",
-                "HOME=/home/rebuilder", f"XDG_CACHE_HOME={CACHE}", "LANG=C.UTF-8", "PATH=/usr/local/bin:/usr/bin:/bin",
-                "NODE_EXTRA_CA_CERTS=/etc/ssl/this-machine.pem", "bash", "-e", "-c", "cd ~/release && " + "\n".join(lines)])
-            require(entered.returncode == 0, "rebuilder: the documented lines failed")
-            # The docs' own comparison passed; this one does not rest on what they say.
-            rebuilt = home / "release/rebuilt/SHA256SUMS"
-            same = rebuilt.read_bytes() == (dist / "SHA256SUMS").read_bytes()
-            if not same:
-                subprocess.run(["diff", rebuilt, dist / "SHA256SUMS"])
-            require(same, "rebuilder: the rebuilt SHA256SUMS (<) is not the release's (>)")
-        print("rebuilt in a fresh Debian 12 root by the documented packages and lines alone: SHA256SUMS the same")
-    finally:
-        remove()
+    with mounted(ROOT, "--bind", ROOT, ROOT, then=remove):
+        lines = [line.replace("<version>", version) for line in block(2)]
+        require(lines[0].startswith(f"tar -xzf randblocks-{version}.tar.gz"),
+                f"rebuilder: docs/releases.md's second block under {SECTION} does not unpack the release")
+        # zig's first build of a target's C and C++ libraries takes minutes, which CI cannot spare on
+        # every run; the root's zig is given a copy of this machine's cache of them, which CI's own builds
+        # filled. zig's cache serves only a zig at the path that filled it, so the rebuilder's cache folder
+        # (XDG_CACHE_HOME, where targets/zig/fetch puts zig) is at the path of this machine's. The release
+        # must come out the same bytes all the same, as the comparison below holds it. (Its folders above,
+        # such as root's home, are opened to the rebuilder for that, in this root alone.)
+        inroot = ROOT / CACHE.relative_to("/")
+        (inroot / "randblocks").mkdir(parents=True, exist_ok=True)
+        if (CACHE / "randblocks/zig-cache").is_dir():
+            run("cp", "-a", CACHE / "randblocks/zig-cache", inroot / "randblocks/zig-cache")
+        run("chroot", ROOT, "chown", "-R", "rebuilder:rebuilder", CACHE)
+        for above in list(CACHE.parents)[:-1]:
+            (ROOT / above.relative_to("/")).chmod((ROOT / above.relative_to("/")).stat().st_mode | 0o001)
+        shutil.copytree(dist, home / "release", copy_function=shutil.copy)
+        run("chroot", ROOT, "chown", "-R", "rebuilder:rebuilder", "/home/rebuilder/release")
+        print("\n".join(f"$ {line}" for line in lines), flush=True)
+        # Entered as a machine of its own is, not by chroot: the kernel gives no user namespace to a
+        # chrooted process, and the Arch package is made in a /tmp of its own through one
+        # (release/privatetmp). So the root becomes the root of a mount namespace of its own
+        # (pivot_root), and the old one is let go before the rebuilder's lines run.
+        entered = subprocess.run([
+            "unshare", "--mount", "--propagation", "private", "sh", "-c",
+            'mount --rbind "$1" "$1" && cd "$1" && pivot_root . mnt && umount -l /mnt && cd / && shift && exec "$@"',
+            "sh", ROOT, "setpriv", "--reuid=rebuilder", "--regid=rebuilder", "--init-groups", "env", "-i",
+            "HOME=/home/rebuilder", f"XDG_CACHE_HOME={CACHE}", "LANG=C.UTF-8", "PATH=/usr/local/bin:/usr/bin:/bin",
+            "NODE_EXTRA_CA_CERTS=/etc/ssl/this-machine.pem", "bash", "-e", "-c", "cd ~/release && " + "\n".join(lines)])
+        require(entered.returncode == 0, "rebuilder: the documented lines failed")
+        # The docs' own comparison passed; this one does not rest on what they say.
+        rebuilt = home / "release/rebuilt/SHA256SUMS"
+        same = rebuilt.read_bytes() == (dist / "SHA256SUMS").read_bytes()
+        if not same:
+            subprocess.run(["diff", rebuilt, dist / "SHA256SUMS"])
+        require(same, "rebuilder: the rebuilt SHA256SUMS (<) is not the release's (>)")
+    print("rebuilt in a fresh Debian 12 root by the documented packages and lines alone: SHA256SUMS the same")

@@ -189,8 +189,9 @@ def wine():
 
 # Every file of the tree, build output aside, whose first line says it is of kind.
 def scripts(kind):
-    listed = sorted(filter(None, run("git", "ls-files", "-z", "--cached", "--others", "--exclude-standard").split("\0")))
-    found = [f"./{path}" for path in map(Path, listed) if path.is_file() and kind(path, firstline(path))]
+    listed = run("git", "ls-files", "-z", "--cached", "--others", "--exclude-standard").split("\0")
+    found = [f"./{path}" for path in map(Path, sorted(filter(None, listed)))
+             if path.is_file() and kind(path, firstline(path))]
     require(found, "no script found")
     return found
 
@@ -223,32 +224,12 @@ def clang_tidy_windows():
          f"--extra-arg=-isystem{cxx}", f"--extra-arg=-isystem{cxx}/x86_64-w64-mingw32", *files)
 
 
-# Copies of docs/releases.md that release/needs --check must fail on: what its message says of the
-# package, and the change, by the start of a command or of the section, which rewrapping leaves.
-BROKENDOCS = [
-    ("name foo", r"^(apt-get install --no-install-recommends )googletest ", r"\1googletest foo "),
-    ("lack googletest", r"^(apt-get install --no-install-recommends )googletest ", r"\1"),
-    ("name foo", r"^(### Rebuilding a release\n(?:.*\n)*?```\n)", r"\1apt-get install -y foo\n"),
-]
-
-
-# What follows from targets/targets.txt but is written beside it; every check runs, so that one
-# failure hides no other.
+# What follows from targets/targets.txt but is written beside it, and each check's failures on copies of
+# the tree with one fault made (.ci/test_followrecord.py); every check runs, so that one failure hides no other.
 def presets():
     failed = [" ".join(check) for check in (["targets/presets/generate", "--check"], [".ci/tables"],
-                                            ["release/needs", "--check"], PYTEST + [".ci/test_followrecord.py"])
+                                            ["release/needs", "--check"], PYTEST + ["-v", ".ci/test_followrecord.py"])
               if subprocess.run(check, env={**os.environ, "PYTHONDONTWRITEBYTECODE": "1"}).returncode]
-    docs = (TOP / "docs/releases.md").read_text()
-    with tempfile.TemporaryDirectory() as folder:
-        for says, pattern, replacement in BROKENDOCS:
-            broken = Path(folder, "releases.md")
-            broken.write_text(re.sub(pattern, replacement, docs, count=1, flags=re.M))
-            status, output = said("release/needs", "--check", broken)
-            verb, package = says.split()
-            holds = status == 1 and re.search(f"'s packages for .* {verb} ([^,]+ )?{package}( [^,]+)?, which", output)
-            print(f"release/needs --check, given docs that {says}:", "fails, as it must:" if holds else f"status {status}:")
-            print("\n".join(f"    {line}" for line in output.splitlines()))
-            failed += [] if holds else [f"release/needs --check, given docs that {says}"]
     require(not failed, "presets: " + "; ".join(failed))
 
 

@@ -73,6 +73,10 @@ def tree(tmp_path):
     ([("docs/releases.md", "apt-get install --no-install-recommends googletest", "apt-get install googletest")],
      "release/needs --check", 1, "has apt-get install googletest locales-all qemu-user-static wine wine64,"
      " which installs recommended packages too"),
+    # An install command of its own, at the start of the section, which rewrapping leaves.
+    ([("docs/releases.md", re.compile(r"^(### Rebuilding a release\n(?:.*\n)*?```\n)", re.M),
+       r"\1apt-get install -y foo\n")], "release/needs --check", 1,
+     "docs/releases.md's packages for a rebuild name foo, which release/needs does not"),
     ([("docs/releases.md", "\ntar -xzf", "\napt-get install -y --no-install-recommends zip; tar -xzf")],
      "release/needs --check", 1, "docs/releases.md's Rebuilding a release has 4 install commands, not 3:"),
     ([("targets/targets.txt", "  zig       aarch64-windows", "  tcc       aarch64-windows")], "release/needs ci", 2,
