@@ -50,8 +50,8 @@ def holds(ok, said, message):
 def bootstrap(roots):
     __tracebackhide__ = True
     require(shutil.which("debootstrap"), "debootstrap, which makes roots, is missing (Debian: apt install debootstrap)")
-    making = [subprocess.Popen(["debootstrap", "--variant=minbase", *args, root, MIRROR],
-                               stdout=open(f"{root}.log", "w"), stderr=subprocess.STDOUT) for root, args in roots.items()]
+    making = [subprocess.Popen(["debootstrap", "--variant=minbase", *args, root, MIRROR], stderr=subprocess.STDOUT,
+                               stdout=open(f"{root}.log", "w")) for root, args in roots.items()]
     failed = [each.wait() for each in making]
     holds(not any(failed), "".join(Path(f"{root}.log").read_text() for root in roots), "debootstrap failed")
 
