@@ -30,8 +30,9 @@ from release import markdown, project
 from release.commands import TOP, require, run
 
 MIRROR = "http://deb.debian.org/debian"
-# Each named for its suite, and with -i386 for that architecture rather than this machine's.
-FRESH = ["bookworm", "trixie", "bookworm-i386"]
+# Each named for its suite, and with -i386 for that architecture rather than this machine's: debootstrap's
+# arguments, the suite last.
+FRESH = {"bookworm": ["bookworm"], "trixie": ["trixie"], "bookworm-i386": ["--arch=i386", "bookworm"]}
 WORK = TOP / "build/ci/rebuilder"
 ROOT = WORK / "root"
 SECTION = "### Rebuilding a release"
@@ -97,9 +98,10 @@ def asnewcomer(root, name, line):
                            f"umask 002 && cd ~/{name} && {line}"], capture_output=True, text=True)
 
 
-# The Run line's output, which must end with the program's whole listing.
+# The Run line's output, in a fresh copy of the tree, which must end with the program's whole listing.
 def runs(root, name, line, what):
     __tracebackhide__ = True
+    copytree(root, name)
     done = asnewcomer(root, name, line)
     holds(done.returncode == 0, done.stderr, f"{what}: the Run line failed")
     tail = "".join(done.stdout.splitlines(True)[-25:])
@@ -109,7 +111,6 @@ def runs(root, name, line, what):
 
 
 def newcomer(root, name, runline, testline):
-    copytree(root, "randblocks")
     out = runs(root, "randblocks", runline, name).stdout
     lines = out.splitlines()[-25:]
     print(f"Run line: {lines[0][:60]}...\n   ...    {lines[-1]}")
@@ -125,7 +126,6 @@ def newcomer(root, name, runline, testline):
 def withoutgoogletest(root, name, runline, testline):
     name = f"{name}, no googletest"
     run("chroot", root, "dpkg", "--purge", "googletest")
-    copytree(root, "without")
     require("GoogleTest was not found" in runs(root, "without", runline, name).stderr,
             f"{name}: configure gave no warning")
     print("no googletest, Run line: 25 lines, and configure warned")
@@ -144,8 +144,7 @@ def freshroots():
     require(runline and testline, "freshroots: README lacks its lines")
     work = Path(tempfile.mkdtemp(dir="/var/tmp", prefix="freshroots."))
     try:
-        bootstrap({work / name: ["--include=cmake,g++,make,git,googletest", name.removesuffix("-i386"),
-                                 *(["--arch=i386"] if "-i386" in name else [])] for name in FRESH})
+        bootstrap({work / name: ["--include=cmake,g++,make,git,googletest", *args] for name, args in FRESH.items()})
         for name in FRESH:
             root = work / name
             print(f"\n--- {name}: {run('chroot', root, 'cat', '/etc/debian_version').strip()}")
