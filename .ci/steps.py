@@ -17,7 +17,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 import roots  # noqa: E402
 from release import commands, markdown, project, record  # noqa: E402
-from release.commands import TOP, Failed, require, run  # noqa: E402
+from release.commands import TOP, require, run  # noqa: E402
 
 VERSION = project.fact("version")
 SOURCETARBALL = TOP / f"build/tarball/randblocks-{VERSION}.tar.gz"
@@ -37,18 +37,16 @@ def said(*args, **kwargs):
     return done.returncode, done.stdout
 
 
-# producer's output into consumer, byte for byte, as a shell's pipe hands it over.
-def piped(producer, consumer):
-    __tracebackhide__ = True
-    with subprocess.Popen([str(a) for a in producer], stdout=subprocess.PIPE, close_fds=False) as first:
-        show(*consumer, stdin=first.stdout)
-    if first.returncode:
-        raise Failed(producer, first.returncode, "")
-
-
+# The program's output judged byte for byte, as a shell's pipe hands it over.
 def islisting(*program):
     __tracebackhide__ = True
-    piped(program, [".ci/islisting"])
+    show(".ci/islisting", input=run(*program, input=b""))
+
+
+# HEAD, as a code forge's "download source" gives it, in folder.
+def export(folder):
+    __tracebackhide__ = True
+    run("tar", "-x", "-C", folder, input=run("git", "archive", "HEAD", input=b""))
 
 
 def sums(folder, *patterns):
@@ -148,7 +146,7 @@ PLANTED = ("release/make", "def build(", '    run("false")', "false: status 1")
 def failline():
     path, after, text, says = PLANTED
     with tempfile.TemporaryDirectory() as tree:
-        piped(["git", "archive", "HEAD"], ["tar", "-x", "-C", tree])
+        export(tree)
         lines = Path(tree, path).read_text().splitlines(keepends=True)
         line = next((n for n, each in enumerate(lines, 2) if each.startswith(after)), None)
         require(line, f"failline: {path} has no line that begins {after} to plant a failure after")
@@ -363,11 +361,11 @@ def reproducible():
 def exported():
     os.environ.pop("SOURCE_DATE_EPOCH", None)
     with tempfile.TemporaryDirectory() as folder:
-        export = Path(folder, "randblocks")
-        export.mkdir()
-        piped(["git", "archive", "HEAD"], ["tar", "-x", "-C", export])
+        tree = Path(folder, "randblocks")
+        tree.mkdir()
+        export(tree)
         # In the export's own build folder, which its epoch must not take for a file of the tree.
-        made = [exportbuild(TOP, Path(folder, "checkout")), exportbuild(export, export / "build")]
+        made = [exportbuild(TOP, Path(folder, "checkout")), exportbuild(tree, tree / "build")]
     print(*made[0], "", *(made[1] if made[0] != made[1] else []), sep="\n")
     changes = run("git", "status", "--porcelain") and " (this checkout differs from its HEAD, which was exported)"
     require(made[0] == made[1], "exported: the export of HEAD does not make this checkout's bytes" + changes)
@@ -408,7 +406,7 @@ def rebuild():
     (work / "source").mkdir(parents=True)
     run("tar", "-xzf", f"build/dist/randblocks-{VERSION}.tar.gz", "-C", work / "source")
     shutil.copytree("build/dist", work / "control/source-root/build/dist", ignore=shutil.ignore_patterns("*.minisig"))
-    cache = Path(os.environ.get("XDG_CACHE_HOME", Path.home() / ".cache"), "randblocks")
+    cache = roots.CACHE / "randblocks"
     cpus = sorted(os.sched_getaffinity(0))
     show("taskset", "-c", ",".join(map(str, cpus[:(len(cpus) + 1) // 2])), "reprotest", "--verbosity", "1",
          "--no-diffoscope", "--store-dir", work / "store", "--control-build", work / "control",
