@@ -85,12 +85,6 @@ def clone(folder):
     return folder
 
 
-# In the newcomer's folder name.
-def copytree(root, name):
-    clone(root / "home/newcomer" / name)
-    run("chroot", root, "chown", "-R", "newcomer:newcomer", f"/home/newcomer/{name}")
-
-
 # As the newcomer, with the umask of a Debian desktop user and nothing in the environment but the basics.
 def asnewcomer(root, name, line):
     return subprocess.run(["chroot", "--userspec=newcomer:newcomer", root, "env", "-i", "HOME=/home/newcomer",
@@ -101,7 +95,8 @@ def asnewcomer(root, name, line):
 # The Run line's output, in a fresh copy of the tree, which must end with the program's whole listing.
 def runs(root, name, line, what):
     __tracebackhide__ = True
-    copytree(root, name)
+    clone(root / "home/newcomer" / name)
+    run("chroot", root, "chown", "-R", "newcomer:newcomer", f"/home/newcomer/{name}")
     done = asnewcomer(root, name, line)
     holds(done.returncode == 0, done.stderr, f"{what}: the Run line failed")
     tail = "".join(done.stdout.splitlines(True)[-25:])
