@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-# CI's steps, a function each (steps.py STEP runs one; .ci/steps.mk orders them). A target's
-# step, one for each row of targets/targets.txt, is target(): a row added is a step with nothing more.
+# CI's steps, a function each or a command of COMMANDS (steps.py STEP runs one; .ci/steps.mk orders them).
+# A target's step, one for each row of targets/targets.txt, is target(): a row added is a step with nothing more.
 import gzip
 import hashlib
 import json
@@ -15,8 +15,9 @@ import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
+import roots  # noqa: E402
 from release import commands, markdown, project, record  # noqa: E402
-from release.commands import TOP, Failed, require, run  # noqa: E402
+from release.commands import TOP, require, run  # noqa: E402
 
 VERSION = project.fact("version")
 SOURCETARBALL = TOP / f"build/tarball/randblocks-{VERSION}.tar.gz"
@@ -30,24 +31,22 @@ def show(*args, **kwargs):
     run(*args, stdout=None, stderr=None, **kwargs)
 
 
+# The status and output of args, which may fail.
 def said(*args, **kwargs):
-    """The status and output of args, which may fail."""
     done = subprocess.run([str(a) for a in args], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, **kwargs)
     return done.returncode, done.stdout
 
 
-def piped(producer, consumer):
-    """producer's output into consumer, byte for byte, as a shell's pipe hands it over."""
-    __tracebackhide__ = True
-    with subprocess.Popen([str(a) for a in producer], stdout=subprocess.PIPE, close_fds=False) as first:
-        show(*consumer, stdin=first.stdout)
-    if first.returncode:
-        raise Failed(producer, first.returncode, "")
-
-
+# The program's output judged byte for byte, as a shell's pipe hands it over.
 def islisting(*program):
     __tracebackhide__ = True
-    piped(program, [".ci/islisting"])
+    show(".ci/islisting", input=run(*program, input=b""))
+
+
+# HEAD, as a code forge's "download source" gives it, in folder.
+def export(folder):
+    __tracebackhide__ = True
+    run("tar", "-x", "-C", folder, input=run("git", "archive", "HEAD", input=b""))
 
 
 def sums(folder, *patterns):
@@ -59,8 +58,8 @@ def sources(*patterns):
     return [path.relative_to(TOP) for pattern in patterns for path in sorted(TOP.glob(pattern))]
 
 
+# The README's line under heading, run as a newcomer copies it.
 def runreadme(heading, cwd=TOP):
-    """The README's line under heading, run as a newcomer copies it."""
     line = "\n".join(markdown.codeblock(TOP / "README.md", f"## {heading}", 1))
     print(line, flush=True)
     show("bash", "-c", line, cwd=cwd)
@@ -113,15 +112,28 @@ def packages():
 
 
 def testline(): runreadme("Test")
-def freshroots(): show(".ci/freshroots")
-def sanitize(): workflow("sanitize")
-def strict(): workflow("strict")
-def libcxx(): workflow("libcxx")
-def reuse(): show("reuse", "lint")
-def rebuilder_root(): show(".ci/rebuilder", "--root")
-def rebuilder(): show(".ci/rebuilder", "build/dist")
-def benchbuild(): show("bench/run", "--build")
-def bench(): show("bench/run")
+
+
+# The steps that run one command; and those that are a preset's workflow, as a target's step is.
+COMMANDS = {
+    "reuse": ["reuse", "lint"], "benchbuild": ["bench/run", "--build"], "bench": ["bench/run"],
+    "format": ["clang-format", "--dry-run", "--Werror", *sources("src/*.[ch]pp", "tests/*.[ch]pp", "bench/*.cpp")],
+    "clang-tidy-posix": ["clang-tidy", "--quiet", "-p", "build/strict",
+                         *(f for f in sources("src/*.cpp", "tests/*.cpp", "bench/*.cpp") if "windows" not in f.name)],
+    "cppcheck": ["cppcheck", "--std=c++20", "--library=googletest", "--enable=warning,style,performance,portability",
+                 "--inline-suppr", "--error-exitcode=1", "--suppress=missingIncludeSystem",
+                 "--suppress=unusedStructMember:tests/*", "-q", "-I", "src", "src", "tests", "bench"],
+}
+WORKFLOWS = ["sanitize", "strict", "libcxx"]
+
+
+# What runs the step, or None.
+def find(step):
+    if step in COMMANDS:
+        return lambda: show(*COMMANDS[step])
+    if step in WORKFLOWS or step in {row.name for row in record.rows()}:
+        return lambda: target(step)
+    return getattr(roots, step.replace("-", "_"), None) or globals().get(step.replace("-", "_"))
 
 
 # The failure failline plants: in this file, after the line that begins so, this line; and the command
@@ -134,12 +146,12 @@ PLANTED = ("release/make", "def build(", '    run("false")', "false: status 1")
 def failline():
     path, after, text, says = PLANTED
     with tempfile.TemporaryDirectory() as tree:
-        piped(["git", "archive", "HEAD"], ["tar", "-x", "-C", tree])
+        export(tree)
         lines = Path(tree, path).read_text().splitlines(keepends=True)
         line = next((n for n, each in enumerate(lines, 2) if each.startswith(after)), None)
         require(line, f"failline: {path} has no line that begins {after} to plant a failure after")
         Path(tree, path).write_text("".join(lines[:line - 1] + [text + "\n"] + lines[line - 1:]))
-        said(f"{tree}/.ci/step.py", "release")
+        said(f"{tree}/.ci/ci.py", "--step", "release")
         last = Path(tree, "build/ci/logs/release.log").read_text().splitlines()[-3:]
     print("the planted step's log ends:", *(f"  {each}" for each in last), sep="\n")
     want = f"run: step release failed at {path}:{line}: {says}"
@@ -173,25 +185,21 @@ def wine():
         run(*command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def format():
-    show("clang-format", "--dry-run", "--Werror", *sources("src/*.[ch]pp", "tests/*.[ch]pp", "bench/*.cpp"))
-
-
-# Every shell script, known by its first line (a library names its shell there), following what it sources.
+# Every file of the tree, build output aside, whose first line says it is of kind.
 def scripts(kind):
-    """Every file of the tree, build output aside, whose first line says it is of kind."""
-    found = []
-    for folder, folders, files in os.walk(TOP):
-        folders[:] = sorted(f for f in folders if Path(folder, f) not in (TOP / "build", TOP / ".git"))
-        for path in sorted(Path(folder, file).relative_to(TOP) for file in files):
-            with path.open(errors="replace") as opened:
-                first = opened.readline()
-            if kind(path, first):
-                found.append(f"./{path}")
+    listed = run("git", "ls-files", "-z", "--cached", "--others", "--exclude-standard").split("\0")
+    found = [f"./{path}" for path in map(Path, sorted(filter(None, listed)))
+             if path.is_file() and kind(path, firstline(path))]
     require(found, "no script found")
     return found
 
 
+def firstline(path):
+    with path.open(errors="replace") as opened:
+        return opened.readline()
+
+
+# Known by its first line (a library names its shell there), following what it sources.
 def shellcheck():
     found = scripts(lambda path, first: first.startswith("#!") and "sh" in first
                     or first.startswith("# shellcheck shell="))
@@ -206,11 +214,6 @@ def pyflakes():
     print(f"pyflakes: {len(found)} Python files, no warning")
 
 
-def clang_tidy_posix():
-    files = [f for f in sources("src/*.cpp", "tests/*.cpp", "bench/*.cpp") if "windows" not in f.name]
-    show("clang-tidy", "--quiet", "-p", "build/strict", *files)
-
-
 # With the mingw-w64 C++ library's headers, which clang does not find by itself.
 def clang_tidy_windows():
     files = [f for f in sources("src/*.cpp", "tests/*.cpp", "bench/*.cpp") if "windows" in f.name]
@@ -219,32 +222,12 @@ def clang_tidy_windows():
          f"--extra-arg=-isystem{cxx}", f"--extra-arg=-isystem{cxx}/x86_64-w64-mingw32", *files)
 
 
-# Copies of docs/releases.md that release/needs --check must fail on: what its message says of the
-# package, and the change, by the start of a command or of the section, which rewrapping leaves.
-BROKENDOCS = [
-    ("name foo", r"^(apt-get install --no-install-recommends )googletest ", r"\1googletest foo "),
-    ("lack googletest", r"^(apt-get install --no-install-recommends )googletest ", r"\1"),
-    ("name foo", r"^(### Rebuilding a release\n(?:.*\n)*?```\n)", r"\1apt-get install -y foo\n"),
-]
-
-
-# What follows from targets/targets.txt but is written beside it; every check runs, so that one
-# failure hides no other.
+# What follows from targets/targets.txt but is written beside it, and each check's failures on copies of
+# the tree with one fault made (.ci/test_followrecord.py); every check runs, so that one failure hides no other.
 def presets():
     failed = [" ".join(check) for check in (["targets/presets/generate", "--check"], [".ci/tables"],
-                                            ["release/needs", "--check"], PYTEST + [".ci/test_followrecord.py"])
+                                            ["release/needs", "--check"], PYTEST + ["-v", ".ci/test_followrecord.py"])
               if subprocess.run(check, env={**os.environ, "PYTHONDONTWRITEBYTECODE": "1"}).returncode]
-    docs = (TOP / "docs/releases.md").read_text()
-    with tempfile.TemporaryDirectory() as folder:
-        for says, pattern, replacement in BROKENDOCS:
-            broken = Path(folder, "releases.md")
-            broken.write_text(re.sub(pattern, replacement, docs, count=1, flags=re.M))
-            status, output = said("release/needs", "--check", broken)
-            verb, package = says.split()
-            holds = status == 1 and re.search(f"'s packages for .* {verb} ([^,]+ )?{package}( [^,]+)?, which", output)
-            print(f"release/needs --check, given docs that {says}:", "fails, as it must:" if holds else f"status {status}:")
-            print("\n".join(f"    {line}" for line in output.splitlines()))
-            failed += [] if holds else [f"release/needs --check, given docs that {says}"]
     require(not failed, "presets: " + "; ".join(failed))
 
 
@@ -252,12 +235,6 @@ def presets():
 def weight():
     show(*PYTEST, ".ci/test_weight.py", "release", env={"PYTHONDONTWRITEBYTECODE": "1"})
     show(".ci/weight", "71a4c5f", "HEAD")
-
-
-def cppcheck():
-    show("cppcheck", "--std=c++20", "--library=googletest", "--enable=warning,style,performance,portability",
-         "--inline-suppr", "--error-exitcode=1", "--suppress=missingIncludeSystem",
-         "--suppress=unusedStructMember:tests/*", "-q", "-I", "src", "src", "tests", "bench")
 
 
 # Windows through a toolchain file as a distribution's, which says nothing of how to link: the
@@ -382,12 +359,13 @@ def reproducible():
 # file, outside any checkout. There the release's program and packages and the Windows program must
 # come out the bytes this checkout makes, both built without tests and SOURCE_DATE_EPOCH, each its own.
 def exported():
+    os.environ.pop("SOURCE_DATE_EPOCH", None)
     with tempfile.TemporaryDirectory() as folder:
-        export = Path(folder, "randblocks")
-        export.mkdir()
-        piped(["git", "archive", "HEAD"], ["tar", "-x", "-C", export])
+        tree = Path(folder, "randblocks")
+        tree.mkdir()
+        export(tree)
         # In the export's own build folder, which its epoch must not take for a file of the tree.
-        made = [exportbuild(TOP, Path(folder, "checkout")), exportbuild(export, export / "build")]
+        made = [exportbuild(TOP, Path(folder, "checkout")), exportbuild(tree, tree / "build")]
     print(*made[0], "", *(made[1] if made[0] != made[1] else []), sep="\n")
     changes = run("git", "status", "--porcelain") and " (this checkout differs from its HEAD, which was exported)"
     require(made[0] == made[1], "exported: the export of HEAD does not make this checkout's bytes" + changes)
@@ -395,10 +373,9 @@ def exported():
 
 def exportbuild(tree, build):
     for preset in ("release", "x86_64-windows"):
-        show("cmake", "--preset", preset, "-B", build / preset, "-DBUILD_TESTING=OFF", cwd=tree,
-             env={"SOURCE_DATE_EPOCH": None})
-        show("cmake", "--build", build / preset, env={"SOURCE_DATE_EPOCH": None})
-    show("cmake", "--build", build / "release", "--target", "deb", "rpm", env={"SOURCE_DATE_EPOCH": None})
+        show("cmake", "--preset", preset, "-B", build / preset, "-DBUILD_TESTING=OFF", cwd=tree)
+        show("cmake", "--build", build / preset)
+    show("cmake", "--build", build / "release", "--target", "deb", "rpm")
     return sums(build, "release/randblocks", "release/randblocks_*.deb", "release/randblocks-*.rpm",
                 "x86_64-windows/randblocks.exe")
 
@@ -429,7 +406,7 @@ def rebuild():
     (work / "source").mkdir(parents=True)
     run("tar", "-xzf", f"build/dist/randblocks-{VERSION}.tar.gz", "-C", work / "source")
     shutil.copytree("build/dist", work / "control/source-root/build/dist", ignore=shutil.ignore_patterns("*.minisig"))
-    cache = Path(os.environ.get("XDG_CACHE_HOME", Path.home() / ".cache"), "randblocks")
+    cache = roots.CACHE / "randblocks"
     cpus = sorted(os.sched_getaffinity(0))
     show("taskset", "-c", ",".join(map(str, cpus[:(len(cpus) + 1) // 2])), "reprotest", "--verbosity", "1",
          "--no-diffoscope", "--store-dir", work / "store", "--control-build", work / "control",
@@ -478,6 +455,4 @@ def releasefaults():
 
 
 if __name__ == "__main__":
-    step = sys.argv[1]
-    names = {row.name for row in record.rows()}
-    commands.main(lambda: target(step) if step in names else globals()[step.replace("-", "_")]())
+    commands.main(find(sys.argv[1]))

@@ -1,15 +1,14 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-"""The checks that hold the docs, the presets and the PKGBUILD to the record, each run as CI
-runs it, in a copy of this tree with one fault made in it."""
+# The checks that hold the docs, the presets and the PKGBUILD to the record, each run as CI runs it, in a
+# copy of this tree with one fault made in it.
 import re
-import shutil
 import subprocess
-from pathlib import Path
 
 import pytest
 
-TOP = Path(__file__).resolve().parents[1]
+import roots
+
 WINDOWS = "| `x86_64-windows` | 64-bit Windows on x86-64 |"
 ARM64 = "arm64-windows        Windows  arm64        zig       aarch64-windows-gnu      PE32+   little  static   no             -         -"
 # A kind of archive that no script names, made up: the docs' table takes its targets all the same.
@@ -33,13 +32,7 @@ NOTES = ("release/stage/installrules.cmake", None, "install(FILES NOTES.md DESTI
 
 @pytest.fixture
 def tree(tmp_path):
-    listed = subprocess.run(["git", "-C", TOP, "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
-                            capture_output=True, text=True, check=True).stdout
-    for name in filter(None, listed.split("\0")):
-        if (TOP / name).is_file():
-            (tmp_path / name).parent.mkdir(parents=True, exist_ok=True)
-            shutil.copy2(TOP / name, tmp_path / name)
-    return tmp_path
+    return roots.clone(tmp_path)
 
 
 @pytest.mark.parametrize("changes, command, status, said", [
@@ -80,6 +73,10 @@ def tree(tmp_path):
     ([("docs/releases.md", "apt-get install --no-install-recommends googletest", "apt-get install googletest")],
      "release/needs --check", 1, "has apt-get install googletest locales-all qemu-user-static wine wine64,"
      " which installs recommended packages too"),
+    # An install command of its own, at the start of the section, which rewrapping leaves.
+    ([("docs/releases.md", re.compile(r"^(### Rebuilding a release\n(?:.*\n)*?```\n)", re.M),
+       r"\1apt-get install -y foo\n")], "release/needs --check", 1,
+     "docs/releases.md's packages for a rebuild name foo, which release/needs does not"),
     ([("docs/releases.md", "\ntar -xzf", "\napt-get install -y --no-install-recommends zip; tar -xzf")],
      "release/needs --check", 1, "docs/releases.md's Rebuilding a release has 4 install commands, not 3:"),
     ([("targets/targets.txt", "  zig       aarch64-windows", "  tcc       aarch64-windows")], "release/needs ci", 2,
@@ -91,11 +88,8 @@ def tree(tmp_path):
 def test_check_says_what_the_fault_is(tree, changes, command, status, said):
     for path, old, new in changes:
         text = (tree / path).read_text()
-        if isinstance(old, re.Pattern):
-            assert old.search(text), f"{path} has no {old.pattern!r} to change"
-            (tree / path).write_text(old.sub(new, text, count=1))
-            continue
-        assert old is None or old in text, f"{path} has no {old!r} to change"
-        (tree / path).write_text(text + new if old is None else text.replace(old, new, 1))
+        pattern = old if isinstance(old, re.Pattern) else re.compile(r"\Z" if old is None else re.escape(old))
+        assert pattern.search(text), f"{path} has no {getattr(old, 'pattern', old)!r} to change"
+        (tree / path).write_text(pattern.sub(new if pattern is old else lambda _: new, text, count=1))
     done = subprocess.run(command.split(), cwd=tree, capture_output=True, text=True)
     assert (done.returncode, said in done.stdout + done.stderr) == (status, True), done.stdout + done.stderr

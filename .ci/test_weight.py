@@ -1,16 +1,13 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-"""The machinery's counter: what it takes for code, and which lines it counts."""
-import importlib.machinery
-import importlib.util
-import pathlib
+# The machinery's counter: what it takes for code, and which lines it counts.
+import runpy
+from pathlib import Path
+from types import SimpleNamespace
 
 import pytest
 
-_path = str(pathlib.Path(__file__).with_name("weight"))
-_loader = importlib.machinery.SourceFileLoader("weight", _path)
-weight = importlib.util.module_from_spec(importlib.util.spec_from_loader("weight", _loader))
-_loader.exec_module(weight)
+weight = SimpleNamespace(**runpy.run_path(str(Path(__file__).with_name("weight"))))
 
 
 @pytest.mark.parametrize("path, first, lang", [
@@ -38,18 +35,16 @@ _loader.exec_module(weight)
     ("targets/targets.txt", "# SPDX", None),
     ("release/bom/package-lock.json", "{", None),
     (".shellcheckrc", "# SPDX", None),
+    # It fails on a file it cannot tell, naming it.
+    ("release/notes", "plain words", ValueError),
+    ("release/tool", "#!/usr/bin/perl", ValueError),
 ])
 def test_tells_code_by_its_name_or_first_line(path, first, lang):
-    assert weight.language(path, first + "\nmore\n") == lang
-
-
-@pytest.mark.parametrize("path, first", [
-    ("release/notes", "plain words"),
-    ("release/tool", "#!/usr/bin/perl"),
-])
-def test_fails_on_a_file_it_cannot_tell(path, first):
-    with pytest.raises(ValueError, match=path):
-        weight.language(path, first)
+    if lang is ValueError:
+        with pytest.raises(ValueError, match=path):
+            weight.language(path, first)
+    else:
+        assert weight.language(path, first + "\nmore\n") == lang
 
 
 @pytest.mark.parametrize("lang, text, count", [

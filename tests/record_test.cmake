@@ -35,19 +35,16 @@ list(JOIN randblocks_released , released)
 message(STATUS \"system=\${randblocks_system} released=\${released}\")\n")
 
 set(failed "")
-# check(CASE HOW STATUS OUT ERR WANT): one reading's result held to the case.
-function(check case how status out err want)
-  set(said "${out}${err}")
-  string(REGEX REPLACE "[ \n]+" " " said "${said}")
+# check(CASE HOW FAILS WANT COMMAND...): one reading's result held to the case; FAILS is the status it fails
+# with (the shell's readers tell its failure by 2).
+function(check case how fails want)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(REGEX REPLACE "[ \n]+" " " said "${out}${err}")
   string(STRIP "${said}" said)
   string(REGEX REPLACE "^-- " "" said "${said}")
+  set(wantstatus ${fails})
   if(want MATCHES "^\\^")
     set(wantstatus 0)
-  elseif(how MATCHES "^targets/record")
-    # The shell's readers tell its failure by this status.
-    set(wantstatus 2)
-  else()
-    set(wantstatus 1)
   endif()
   if(status STREQUAL wantstatus AND said MATCHES "${want}")
     message(STATUS "${case}, by ${how}: as it must, status ${status}: ${said}")
@@ -67,21 +64,15 @@ foreach(case IN LISTS cases)
   file(WRITE ${tree}/targets/targets.txt "${record}")
   if(NOT columns STREQUAL "-")
     string(REPLACE " " ";" asked "${columns}")
-    execute_process(COMMAND ${tree}/targets/record ${asked} RESULT_VARIABLE status
-                    OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    check("${name}" targets/record "${status}" "${out}" "${err}" "${listed}")
+    check("${name}" targets/record 2 "${listed}" ${tree}/targets/record ${asked})
     # As a program run with an empty environment calls it, through targets/run.
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=PATH ${tree}/targets/record ${asked}
-                    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    check("${name}" "targets/record where PATH is unset" "${status}" "${out}" "${err}" "${listed}")
-    execute_process(COMMAND ${CMAKE_COMMAND} -DCOLUMNS=${columns} -P ${tree}/targets/targets.cmake
-                    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    check("${name}" "targets.cmake as a script" "${status}" "${out}" "${err}" "${listed}")
+    check("${name}" "targets/record where PATH is unset" 2 "${listed}"
+          ${CMAKE_COMMAND} -E env --unset=PATH ${tree}/targets/record ${asked})
+    check("${name}" "targets.cmake as a script" 1 "${listed}"
+          ${CMAKE_COMMAND} -DCOLUMNS=${columns} -P ${tree}/targets/targets.cmake)
   endif()
   if(NOT target STREQUAL "-")
-    execute_process(COMMAND ${CMAKE_COMMAND} -DNAME=${target} -P ${WORK}/target.cmake
-                    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    check("${name}" randblocks_target "${status}" "${out}" "${err}" "${given}")
+    check("${name}" randblocks_target 1 "${given}" ${CMAKE_COMMAND} -DNAME=${target} -P ${WORK}/target.cmake)
   endif()
 endforeach()
 if(failed)
