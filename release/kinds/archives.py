@@ -4,6 +4,7 @@
 # program's bill of materials.
 import os
 import shutil
+import zipfile
 from pathlib import Path
 
 from release import kinds, record
@@ -65,6 +66,13 @@ class Zip(Archive):
         files = sorted(f"{folder.name}/{file.name}" for file in folder.iterdir())
         run("zip", "-X", "-D", "-9", "-q", release.out / name, "-@", cwd=folder.parent, env={"TZ": "UTC"},
             input="".join(f"{file}\n" for file in files))
+
+    # An owner or a time beside the entry's own is this machine's: another packs another zip.
+    def check(self, check, name, target):
+        with zipfile.ZipFile(check.dist / name) as archive:
+            kept = [info.filename for info in archive.infolist() if info.extra]
+        insist(not kept, f"{name}: {len(kept)} files keep the packer's owners or times: {' '.join(kept[:1])} ...")
+        super().check(check, name, target)
 
 
 # The programs of every row that releases it, joined by llvm-lipo: one file for all its shares,
