@@ -69,12 +69,6 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
                   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 endif()
 set(compilers "${compiler}=${compilerversion}")
-set(zig ${PROJECT_SOURCE_DIR}/targets/zig/zig)
-if(CMAKE_CXX_COMPILER MATCHES "/targets/zig/compile$")
-  execute_process(COMMAND ${zig} version OUTPUT_VARIABLE zigversion
-                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  list(APPEND compilers "zig=${zigversion}")
-endif()
 
 # Each library that may be linked in: NAME=VERSION=ARCHIVE, ARCHIVE a
 # pattern of the archive's path, its folder as the toolchain names it.
@@ -82,6 +76,10 @@ set(libraries "")
 set(account "")
 set(ziglib "")
 if(CMAKE_CXX_COMPILER MATCHES "/targets/zig/compile$")
+  set(zig ${PROJECT_SOURCE_DIR}/targets/zig/zig)
+  execute_process(COMMAND ${zig} version OUTPUT_VARIABLE zigversion
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  list(APPEND compilers "zig=${zigversion}")
   # zig's linker writes no map. The archives it links for this target are
   # those of its link line, read from a link of its own; the program holds
   # one when it defines a symbol that our own code does not, and that the
@@ -163,10 +161,9 @@ else()
          "libssp=${gccversion}=^${gccdir}/libssp(_nonshared)?\\.a$"
          "libstdc++=${gccversion}=^${gccdir}/lib(stdc\\+\\+|supc\\+\\+)\\.a$"
          "libatomic=${gccversion}=^${gccdir}/libatomic\\.a$")
+    set(clibrary libc.a)
     if(WIN32)
       set(clibrary libmingw32.a)
-    else()
-      set(clibrary libc.a)
     endif()
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${clibrary} OUTPUT_VARIABLE clibrary
                     OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
