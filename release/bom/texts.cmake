@@ -41,7 +41,8 @@ set("randblocks_common_Apache-2.0 with LLVM-exception" Apache-2.0)
 function(randblocks_licence_text out name)
   set(text "")
   if(DEFINED "randblocks_common_${name}")
-    set(text "On Debian systems, the complete text of that licence is in /usr/share/common-licenses/${randblocks_common_${name}}. ")
+    string(CONCAT text "On Debian systems, the complete text of that licence is in "
+                "/usr/share/common-licenses/${randblocks_common_${name}}. ")
   endif()
   string(APPEND text "The copyright files quoted in the Comment of the paragraph of usr/bin/randblocks above "
                      "give the terms of each library under this licence as that library states them.")
