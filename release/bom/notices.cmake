@@ -98,7 +98,17 @@ foreach(kind IN ITEMS libraries compilers)
     string(CONCAT body "${name} ${version} is linked into randblocks statically.\n\n"
            "It came from ${origin_said}\nIts licence: ${origin_spdx}\n\n${duty}"
            "Its copyright and licence follow, as ${from} says them")
-    randblocks_referred_licences(referred "${text}")
+    # The files of Debian's common licences that it refers to, once each, as their own files.
+    string(REGEX MATCHALL "/usr/share/common-licenses/[A-Za-z0-9.+_-]*[A-Za-z0-9+_-]" files "${text}")
+    set(referred "")
+    foreach(file IN LISTS files)
+      if(EXISTS ${file})
+        file(REAL_PATH ${file} file)
+        list(APPEND referred ${file})
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES referred)
+    list(SORT referred)
     if(referred)
       string(APPEND body ", then the licence texts that it refers to")
     endif()
@@ -152,7 +162,16 @@ foreach(debianname IN LISTS debiannames)
   if(debianname STREQUAL "Expat")
     continue()
   endif()
-  randblocks_licence_text(text "${debianname}")
+  # Where Debian's common licences hold its text, and that the copyright files
+  # of the paragraph of usr/bin/randblocks hold its terms in full.
+  set(text "")
+  if(DEFINED "randblocks_common_${debianname}")
+    string(CONCAT text "On Debian systems, the complete text of that licence is in "
+                "/usr/share/common-licenses/${randblocks_common_${debianname}}. ")
+  endif()
+  string(APPEND text "The copyright files quoted in the Comment of the paragraph of usr/bin/randblocks above "
+                     "give the terms of each library under this licence as that library states them.")
+  randblocks_paragraph(text "${text}")
   string(APPEND copyright "\nLicense: ${debianname}\n${text}")
 endforeach()
 file(WRITE ${BUILD}/copyright "${copyright}")

@@ -2,9 +2,8 @@
 # SPDX-License-Identifier: MIT
 # How the notices, Debian's copyright and the bills of materials write what
 # they say: a field of Debian's control format, our licence's terms, the
-# body of a licence's own paragraph, the licence texts and copyright
-# statements a copyright file names, a package URL's part and a JSON
-# string. Included by origins.cmake.
+# copyright statements a copyright file names and a package URL's part.
+# Included by origins.cmake.
 
 # randblocks_paragraph(OUT TEXT): TEXT as the body of a field of Debian's
 # control format: each line after a space, an empty one as " .". (One
@@ -29,43 +28,6 @@ function(randblocks_licence_paragraph out licence)
   set(${out} "${terms}" PARENT_SCOPE)
 endfunction()
 
-# randblocks_licence_text(OUT NAME): the body of the stand-alone License
-# paragraph of a licence that Debian's short name NAME names, but for Expat,
-# whose text is our LICENSE's: where Debian's common licences hold its text,
-# and that the copyright files of the paragraph of usr/bin/randblocks hold
-# its terms in full.
-set("randblocks_common_LGPL-2.1+" LGPL-2.1)
-set("randblocks_common_GPL-3+ with GCC-exception-3.1 exception" GPL-3)
-set("randblocks_common_GPL-3+" GPL-3)
-set("randblocks_common_Apache-2.0 with LLVM-exception" Apache-2.0)
-function(randblocks_licence_text out name)
-  set(text "")
-  if(DEFINED "randblocks_common_${name}")
-    string(CONCAT text "On Debian systems, the complete text of that licence is in "
-                "/usr/share/common-licenses/${randblocks_common_${name}}. ")
-  endif()
-  string(APPEND text "The copyright files quoted in the Comment of the paragraph of usr/bin/randblocks above "
-                     "give the terms of each library under this licence as that library states them.")
-  randblocks_paragraph(text "${text}")
-  set(${out} "${text}" PARENT_SCOPE)
-endfunction()
-
-# randblocks_referred_licences(OUT TEXT): the files of Debian's common
-# licences that TEXT refers to, once each, as their own files.
-function(randblocks_referred_licences out text)
-  string(REGEX MATCHALL "/usr/share/common-licenses/[A-Za-z0-9.+_-]*[A-Za-z0-9+_-]" files "${text}")
-  set(found "")
-  foreach(file IN LISTS files)
-    if(EXISTS ${file})
-      file(REAL_PATH ${file} file)
-      list(APPEND found ${file})
-    endif()
-  endforeach()
-  list(REMOVE_DUPLICATES found)
-  list(SORT found)
-  set(${out} "${found}" PARENT_SCOPE)
-endfunction()
-
 # randblocks_purl_part(OUT TEXT KEPT): TEXT percent-encoded as a package
 # URL's name is in the canonical form, but for the characters KEPT (a
 # version keeps ":" and "+").
@@ -81,15 +43,6 @@ function(randblocks_purl_part out text keeps)
     string(APPEND encoded "${char}")
   endforeach()
   set(${out} "${encoded}" PARENT_SCOPE)
-endfunction()
-
-# randblocks_json_string(OUT TEXT): TEXT as a JSON string, quoted.
-function(randblocks_json_string out text)
-  string(REPLACE "\\" "\\\\" text "${text}")
-  string(REPLACE "\"" "\\\"" text "${text}")
-  string(REPLACE "\n" "\\n" text "${text}")
-  string(REPLACE "\t" "\\t" text "${text}")
-  set(${out} "\"${text}\"" PARENT_SCOPE)
 endfunction()
 
 # randblocks_copyright_lines(OUT TEXT): who holds the copyright of the code
