@@ -7,8 +7,8 @@
 # the versions come from the compiler (CMake's detection of it, the macros
 # of the C and C++ libraries' headers) and from zig itself, and which
 # libraries are in the program comes from the link. After the link,
-# linkedread.cmake writes linked.json (sbom.cmake reads it) and
-# notices.cmake says where each library came from; a library it cannot
+# notices.cmake reads it (linkedread.cmake), says where each library came
+# from and writes linked.json (sbom.cmake reads it); a library it cannot
 # name, or a version that could not be read, is written there as such, and
 # the LinkedLibrariesNamed test and the release fail on it.
 
@@ -185,7 +185,7 @@ else()
 endif()
 
 file(WRITE ${PROJECT_BINARY_DIR}/linked-facts.cmake
-     "# Made by release/bom/linked.cmake: what linkedread.cmake and notices.cmake read the link with.\n"
+     "# Made by release/bom/linked.cmake: what notices.cmake reads the link with.\n"
      "set(account \"${account}\")\nset(compilers \"${compilers}\")\n"
      "set(libraries [==[${libraries}]==])\nset(nm \"${RANDBLOCKS_LLVM_NM}\")\n"
      "set(compilerpath \"${CMAKE_CXX_COMPILER}\")\nset(ziglib \"${ziglib}\")\nset(zigversion \"${zigversion}\")\n")
@@ -194,7 +194,6 @@ add_custom_command(TARGET randblocks POST_BUILD
                            -DLICENCE=${RANDBLOCKS_LICENCE}
                            -DPROGRAM=$<TARGET_FILE:randblocks>
                            "-DOURS=$<TARGET_FILE:randblocks_units>;$<TARGET_OBJECTS:randblocks>"
-                           -P ${CMAKE_CURRENT_LIST_DIR}/linkedread.cmake
-                   COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR} -DSOURCE=${PROJECT_SOURCE_DIR}
-                           -DVERSION=${PROJECT_VERSION} -P ${CMAKE_CURRENT_LIST_DIR}/notices.cmake
+                           -DSOURCE=${PROJECT_SOURCE_DIR} -DVERSION=${PROJECT_VERSION}
+                           -P ${CMAKE_CURRENT_LIST_DIR}/notices.cmake
                    VERBATIM)

@@ -1,14 +1,11 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-# cmake -DBUILD=FOLDER -DTARGET=NAME -DLICENCE=SPDX -DPROGRAM=FILE -DOURS=FILES -P linkedread.cmake:
-cmake_minimum_required(VERSION 3.25)
-# after the link, which libraries the program holds, from the linker's map
-# or, for zig, from its symbols (linked.cmake says which, in
-# FOLDER/linked-facts.cmake); writes FOLDER/linked.json with the compilers
-# and those libraries, each with its version. An archive in the program
+# Which libraries the program holds, from the linker's map or, for zig, from
+# its symbols (linked.cmake says which, in FOLDER/linked-facts.cmake): the
+# JSON linked, with the compilers and those libraries, each with its
+# version, for notices.cmake, which includes this. An archive in the program
 # that no rule names is written under "unnamed". OURS are the program's own
 # objects and library, which are no library of anyone else's.
-include(${BUILD}/linked-facts.cmake)
 
 file(REAL_PATH ${BUILD} build)
 string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" build "${build}")
@@ -113,7 +110,5 @@ list(JOIN unnamed "\", \"" unnamed)
 if(unnamed)
   set(unnamed "\"${unnamed}\"")
 endif()
-# Written as CMake's JSON writes it, keys in order.
-string(JSON json GET "{\"linked\": {\"target\": \"${TARGET}\", \"licence\": \"${LICENCE}\", \"account\": \"${account}\",
+string(JSON linked GET "{\"linked\": {\"target\": \"${TARGET}\", \"licence\": \"${LICENCE}\", \"account\": \"${account}\",
        \"compilers\": ${compilers}, \"libraries\": ${named}, \"unnamed\": [${unnamed}]}}" linked)
-file(WRITE ${BUILD}/linked.json "${json}\n")

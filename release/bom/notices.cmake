@@ -1,8 +1,10 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-# cmake -DBUILD=FOLDER -DSOURCE=FOLDER -DVERSION=VERSION -P notices.cmake:
-# after the link, and after linkedread.cmake, where each library linked into
-# the program and each compiler came from, and under which licence, for
+# cmake -DBUILD=FOLDER -DTARGET=NAME -DLICENCE=SPDX -DPROGRAM=FILE -DOURS=FILES -DSOURCE=FOLDER
+#       -DVERSION=VERSION -P notices.cmake:
+# after the link, what is linked into the program (linkedread.cmake), and
+# where each library linked into it and each compiler came from, and under
+# which licence, for
 # the notices that travel with the program and for its bill of materials.
 # Writes:
 #
@@ -12,7 +14,7 @@
 #   FOLDER/copyright             Debian's machine-readable copyright: ours,
 #                                the program's with its libraries', and
 #                                a paragraph per licence
-#   FOLDER/linked.json           as linkedread.cmake wrote it, each library
+#   FOLDER/linked.json           what linkedread.cmake read, each library
 #                                and compiler with its licence, purl,
 #                                supplier, copyright, origin and its
 #                                notice's sum
@@ -30,7 +32,7 @@
 cmake_minimum_required(VERSION 3.25)
 include(${BUILD}/linked-facts.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/origins.cmake)
-file(READ ${BUILD}/linked.json linked)
+include(${CMAKE_CURRENT_LIST_DIR}/linkedread.cmake)
 file(REMOVE_RECURSE ${BUILD}/notices)
 file(MAKE_DIRECTORY ${BUILD}/notices)
 
