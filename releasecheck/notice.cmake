@@ -12,22 +12,13 @@
 cmake_minimum_required(VERSION 3.25)
 
 # Each licence text of Debian's common licences that a copyright file may
-# name, by the first two lines of its text that are not blank, as Debian
-# ships it; and the names that Debian links to another.
-set(randblocks_licence_text_Apache-2.0 "Apache License|Version 2.0, January 2004")
-set(randblocks_licence_text_Artistic "The \"Artistic License\"|Preamble")
-set(randblocks_licence_text_BSD "Copyright (c) The Regents of the University of California.|All rights reserved.")
-set(randblocks_licence_text_CC0-1.0 "Creative Commons Legal Code|CC0 1.0 Universal")
-set(randblocks_licence_text_GFDL-1.2 "GNU Free Documentation License|Version 1.2, November 2002")
-set(randblocks_licence_text_GFDL-1.3 "GNU Free Documentation License|Version 1.3, 3 November 2008")
-set(randblocks_licence_text_GPL-1 "GNU GENERAL PUBLIC LICENSE|Version 1, February 1989")
-set(randblocks_licence_text_GPL-2 "GNU GENERAL PUBLIC LICENSE|Version 2, June 1991")
-set(randblocks_licence_text_GPL-3 "GNU GENERAL PUBLIC LICENSE|Version 3, 29 June 2007")
-set(randblocks_licence_text_LGPL-2 "GNU LIBRARY GENERAL PUBLIC LICENSE|Version 2, June 1991")
-set(randblocks_licence_text_LGPL-2.1 "GNU LESSER GENERAL PUBLIC LICENSE|Version 2.1, February 1999")
-set(randblocks_licence_text_LGPL-3 "GNU LESSER GENERAL PUBLIC LICENSE|Version 3, 29 June 2007")
-set(randblocks_licence_text_MPL-1.1 "MOZILLA PUBLIC LICENSE|Version 1.1")
-set(randblocks_licence_text_MPL-2.0 "Mozilla Public License Version 2.0|==================================")
+# name, as licencetexts.txt says it begins; and the names that Debian links
+# to another.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/licencetexts.txt rows REGEX "^[^#]")
+foreach(row IN LISTS rows)
+  string(REGEX MATCH "^([^|]*)\\|(.*)$" row "${row}")
+  set(randblocks_licence_text_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+endforeach()
 set(randblocks_licence_link_GPL GPL-3)
 set(randblocks_licence_link_LGPL LGPL-3)
 set(randblocks_licence_link_GFDL GFDL-1.3)
@@ -59,7 +50,7 @@ function(randblocks_text_is out name text)
   if(count LESS 2)
     set(why "${name}: its text is not two lines long")
   elseif(NOT DEFINED randblocks_licence_text_${name})
-    set(why "no text of ${name} is known here (releasecheck/notice.cmake)")
+    set(why "no text of ${name} is known here (releasecheck/licencetexts.txt)")
   else()
     list(GET lines 0 first)
     list(GET lines 1 second)

@@ -7,28 +7,13 @@
 include(${CMAKE_CURRENT_LIST_DIR}/texts.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/debian.cmake)
 
-# Each library and compiler that may be met, by its name: its licence as
-# SPDX names it, as Debian's copyright files name it, and words its notice
-# must hold, so that the name here cannot drift from the text the program
-# carries; then its product as a CPE 2.3 names it (vendor:product), where it
-# has one.
-set(gcclicence "GPL-3.0-or-later WITH GCC-exception-3.1|GPL-3+ with GCC-exception-3.1 exception")
-set(llvmlicence "Apache-2.0 WITH LLVM-exception|Apache-2.0 with LLVM-exception")
-set(randblocks_licence_glibc "LGPL-2.1-or-later|LGPL-2.1+|Lesser General Public License|gnu:glibc")
-foreach(name IN ITEMS libgcc libssp libstdc++ libatomic)
-  set(randblocks_licence_${name} "${gcclicence}|GCC RUNTIME LIBRARY EXCEPTION|gnu:gcc")
+# Each library and compiler that may be met, by its name: its row of
+# licences.txt, as randblocks_licence_NAME.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/licences.txt rows REGEX "^[^#]")
+foreach(row IN LISTS rows)
+  string(REGEX MATCH "^([^|]*)\\|(.*)$" row "${row}")
+  set(randblocks_licence_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
 endforeach()
-set(randblocks_licence_mingw-w64 "ZPL-2.1|ZPL-2.1|License: ZPL-2.1|mingw-w64:mingw-w64")
-set(randblocks_licence_winpthreads "MIT AND BSD-3-Clause|Expat and BSD-3-clause|winpthreads|")
-set(randblocks_licence_musl "MIT|Expat|standard MIT license|musl-libc:musl")
-set(randblocks_licence_zig-compiler_rt "MIT|Expat|The MIT License|")
-set(randblocks_licence_zig-ssp "MIT|Expat|The MIT License|")
-foreach(name IN ITEMS libc++ libc++abi libunwind)
-  set(randblocks_licence_${name} "${llvmlicence}|LLVM Exceptions|")
-endforeach()
-set(randblocks_licence_gcc "GPL-3.0-or-later|GPL-3+||gnu:gcc")
-set(randblocks_licence_clang "${llvmlicence}||")
-set(randblocks_licence_zig "MIT|Expat||")
 # The text of each licence, by Debian's name, that Debian's common licences hold.
 set("randblocks_common_LGPL-2.1+" LGPL-2.1)
 set("randblocks_common_GPL-3+ with GCC-exception-3.1 exception" GPL-3)
@@ -69,7 +54,7 @@ function(randblocks_origin out entry kind)
     string(JSON entry SET "${entry}" supplier "${zigsupplier}")
   endif()
   if(NOT row)
-    set(error "${name}: no licence is known for it (release/bom/origins.cmake)")
+    set(error "${name}: no licence is known for it (release/bom/licences.txt)")
   elseif(name STREQUAL "zig")
     # The npm package that targets/zig/fetch checks, by its checksum there.
     randblocks_purl_part(scope "${zigscope}" "")
