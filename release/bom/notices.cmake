@@ -86,15 +86,9 @@ foreach(kind IN ITEMS libraries compilers)
     # What the library's licence asks of us beside its notice.
     set(duty "")
     if(name STREQUAL "glibc")
-      string(CONCAT duty
-             "The program is linked statically with the GNU C Library, whose licence, the "
-             "GNU Lesser General Public License 2.1, asks (section 6) that you can relink it "
-             "with a glibc of your own. The complete source of randblocks is its release's "
-             "source tarball, randblocks-${VERSION}.tar.gz, from which its docs/releases.md "
-             "rebuilds, and so relinks, every program of the release. glibc's own source is "
-             "that of the Debian packages named above, of that exact version "
-             "(https://snapshot.debian.org/ keeps every version of every Debian source "
-             "package).\n\n")
+      file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/glibc.txt duty REGEX "^[^#]")
+      list(JOIN duty " " duty)
+      string(CONFIGURE "${duty}\n\n" duty @ONLY)
     endif()
     file(READ "${origin_notice}" text)
     string(CONCAT body "${name} ${version} is linked into randblocks statically.\n\n"
