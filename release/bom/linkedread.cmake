@@ -110,5 +110,6 @@ list(JOIN unnamed "\", \"" unnamed)
 if(unnamed)
   set(unnamed "\"${unnamed}\"")
 endif()
-string(JSON linked GET "{\"linked\": {\"target\": \"${TARGET}\", \"licence\": \"${LICENCE}\", \"account\": \"${account}\",
-       \"compilers\": ${compilers}, \"libraries\": ${named}, \"unnamed\": [${unnamed}]}}" linked)
+string(JSON linked GET "{\"linked\": {\"target\": \"${TARGET}\", \"licence\": \"${LICENCE}\",
+       \"account\": \"${account}\", \"compilers\": ${compilers}, \"libraries\": ${named}, \"unnamed\": [${unnamed}]}}"
+       linked)
