@@ -12,24 +12,16 @@
 cmake_minimum_required(VERSION 3.25)
 
 # Each licence text of Debian's common licences that a copyright file may
-# name, by the first two lines of its text that are not blank, as Debian
-# ships it; and the names that Debian links to another.
-set(randblocks_licence_texts
-    "Apache-2.0|Apache License|Version 2.0, January 2004"
-    "Artistic|The \"Artistic License\"|Preamble"
-    "BSD|Copyright (c) The Regents of the University of California.|All rights reserved."
-    "CC0-1.0|Creative Commons Legal Code|CC0 1.0 Universal"
-    "GFDL-1.2|GNU Free Documentation License|Version 1.2, November 2002"
-    "GFDL-1.3|GNU Free Documentation License|Version 1.3, 3 November 2008"
-    "GPL-1|GNU GENERAL PUBLIC LICENSE|Version 1, February 1989"
-    "GPL-2|GNU GENERAL PUBLIC LICENSE|Version 2, June 1991"
-    "GPL-3|GNU GENERAL PUBLIC LICENSE|Version 3, 29 June 2007"
-    "LGPL-2|GNU LIBRARY GENERAL PUBLIC LICENSE|Version 2, June 1991"
-    "LGPL-2.1|GNU LESSER GENERAL PUBLIC LICENSE|Version 2.1, February 1999"
-    "LGPL-3|GNU LESSER GENERAL PUBLIC LICENSE|Version 3, 29 June 2007"
-    "MPL-1.1|MOZILLA PUBLIC LICENSE|Version 1.1"
-    "MPL-2.0|Mozilla Public License Version 2.0|==================================")
-set(randblocks_licence_links "GPL|GPL-3" "LGPL|LGPL-3" "GFDL|GFDL-1.3")
+# name, as licencetexts.txt says it begins; and the names that Debian links
+# to another.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/licencetexts.txt rows REGEX "^[^#]")
+foreach(row IN LISTS rows)
+  string(REGEX MATCH "^([^|]*)\\|(.*)$" row "${row}")
+  set(randblocks_licence_text_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+endforeach()
+set(randblocks_licence_link_GPL GPL-3)
+set(randblocks_licence_link_LGPL LGPL-3)
+set(randblocks_licence_link_GFDL GFDL-1.3)
 
 # randblocks_referred(OUT TEXT): the common licences TEXT names by their
 # path, each by the name of the file that holds its text, sorted, once each.
@@ -38,13 +30,9 @@ function(randblocks_referred out text)
   set(names "")
   foreach(path IN LISTS paths)
     string(REPLACE "/usr/share/common-licenses/" "" name "${path}")
-    foreach(link IN LISTS randblocks_licence_links)
-      string(REPLACE "|" ";" link "${link}")
-      list(GET link 0 from)
-      if(name STREQUAL from)
-        list(GET link 1 name)
-      endif()
-    endforeach()
+    if(DEFINED randblocks_licence_link_${name})
+      set(name ${randblocks_licence_link_${name}})
+    endif()
     list(APPEND names "${name}")
   endforeach()
   list(REMOVE_DUPLICATES names)
@@ -55,75 +43,65 @@ endfunction()
 # randblocks_text_is(OUT NAME TEXT): empty if TEXT is the licence NAME's, as
 # its first two lines that are not blank say; else why not.
 function(randblocks_text_is out name text)
-  set(${out} "no text of ${name} is known here (releasecheck/notice.cmake)" PARENT_SCOPE)
   string(SUBSTRING "${text}" 0 1000 text)
   string(REGEX MATCHALL "[^\n]*[^ \t\n][^\n]*" lines "${text}")
   list(LENGTH lines count)
+  set(why "")
   if(count LESS 2)
-    set(${out} "${name}: its text is not two lines long" PARENT_SCOPE)
-    return()
-  endif()
-  list(GET lines 0 first)
-  list(GET lines 1 second)
-  string(STRIP "${first}" first)
-  string(STRIP "${second}" second)
-  foreach(row IN LISTS randblocks_licence_texts)
-    string(REPLACE "|" ";" row "${row}")
-    list(GET row 0 rowname)
-    if(rowname STREQUAL name)
-      list(GET row 1 title)
-      list(GET row 2 version)
-      if(first STREQUAL title AND second STREQUAL version)
-        set(${out} "" PARENT_SCOPE)
-      else()
-        set(${out} "the text under ${name} begins \"${first}\", \"${second}\", not \"${title}\", \"${version}\""
-            PARENT_SCOPE)
-      endif()
+    set(why "${name}: its text is not two lines long")
+  elseif(NOT DEFINED randblocks_licence_text_${name})
+    set(why "no text of ${name} is known here (releasecheck/licencetexts.txt)")
+  else()
+    list(GET lines 0 first)
+    list(GET lines 1 second)
+    string(STRIP "${first}" first)
+    string(STRIP "${second}" second)
+    if(NOT "${first}|${second}" STREQUAL "${randblocks_licence_text_${name}}")
+      string(REPLACE "|" "\", \"" expected "${randblocks_licence_text_${name}}")
+      set(why "the text under ${name} begins \"${first}\", \"${second}\", not \"${expected}\"")
     endif()
-  endforeach()
+  endif()
+  set(${out} "${why}" PARENT_SCOPE)
 endfunction()
 
 # randblocks_notice_check(FILE OUT): empty if the notice FILE carries the
 # licence texts its copyright file names, each of its own name; else why not.
 function(randblocks_notice_check file out)
   set(${out} "" PARENT_SCOPE)
-  file(READ "${file}" notice)
+  file(READ "${file}" rest)
   # Its sections, each "==> NAME" and the text up to the next.
-  string(REGEX MATCHALL "\n==> [^\n]+\n" heads "${notice}")
+  string(REGEX MATCHALL "\n==> [^\n]+\n" heads "${rest}")
   if(NOT heads)
     set(${out} "${file}: no copyright file in it (no line \"==> FILE\")" PARENT_SCOPE)
     return()
   endif()
-  set(rest "${notice}")
   set(names "")
-  set(at 0)
+  set(copyrightfile "")
   foreach(head IN LISTS heads)
     string(FIND "${rest}" "${head}" start)
     string(LENGTH "${head}" length)
     math(EXPR start "${start} + ${length}")
     string(SUBSTRING "${rest}" ${start} -1 rest)
     # Up to the next head, or the end.
+    set(end -1)
     string(REGEX MATCH "\n==> [^\n]+\n" next "${rest}")
     if(next)
       string(FIND "${rest}" "${next}" end)
-      string(SUBSTRING "${rest}" 0 ${end} text)
-    else()
-      set(text "${rest}")
     endif()
+    string(SUBSTRING "${rest}" 0 ${end} text)
     string(REGEX REPLACE "^\n==> |\n$" "" name "${head}")
-    if(at EQUAL 0)
+    if(NOT copyrightfile)
       randblocks_referred(referred "${text}")
       set(copyrightfile "${name}")
-    else()
-      string(REPLACE "/usr/share/common-licenses/" "" short "${name}")
-      randblocks_text_is(why "${short}" "${text}")
-      if(why)
-        set(${out} "${file}: ${why}" PARENT_SCOPE)
-        return()
-      endif()
-      list(APPEND names "${short}")
+      continue()
     endif()
-    math(EXPR at "${at} + 1")
+    string(REPLACE "/usr/share/common-licenses/" "" short "${name}")
+    randblocks_text_is(why "${short}" "${text}")
+    if(why)
+      set(${out} "${file}: ${why}" PARENT_SCOPE)
+      return()
+    endif()
+    list(APPEND names "${short}")
   endforeach()
   list(SORT names)
   if(NOT names STREQUAL referred)

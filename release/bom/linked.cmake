@@ -7,8 +7,8 @@
 # the versions come from the compiler (CMake's detection of it, the macros
 # of the C and C++ libraries' headers) and from zig itself, and which
 # libraries are in the program comes from the link. After the link,
-# linkedread.cmake writes linked.json (sbom.cmake reads it) and
-# notices.cmake says where each library came from; a library it cannot
+# notices.cmake reads it (linkedread.cmake), says where each library came
+# from and writes linked.json (sbom.cmake reads it); a library it cannot
 # name, or a version that could not be read, is written there as such, and
 # the LinkedLibrariesNamed test and the release fail on it.
 
@@ -26,10 +26,10 @@ const char versions[] = ""
     "[version:glibc=" value(__GLIBC__) "." value(__GLIBC_MINOR__) "]"
 #endif
 #ifdef __MINGW64_VERSION_STR
-    "[version:mingw-w64=" __MINGW64_VERSION_STR "]"
+    "[version:mingw=" __MINGW64_VERSION_STR "]"
 #endif
 #ifdef _LIBCPP_VERSION
-    "[version:libc++=" value(_LIBCPP_VERSION) "]"
+    "[version:libcxx=" value(_LIBCPP_VERSION) "]"
 #endif
     ;
 ]=])
@@ -41,22 +41,21 @@ if(NOT compiled)
   message(FATAL_ERROR "The probe of the C and C++ libraries' versions did not compile:\n${said}")
 endif()
 file(STRINGS ${probe}/versions.a versions REGEX "\\[version:")
-string(REGEX MATCHALL "\\[version:[^]]+\\]" versions "${versions}")
-set(glibc "") # the values a header did not say stay empty
-set(mingw "")
-set(libcxx "")
-foreach(version IN LISTS versions)
-  if(version MATCHES "^\\[version:glibc=(.+)\\]$")
-    set(glibc ${CMAKE_MATCH_1})
-  elseif(version MATCHES "^\\[version:mingw-w64=(.+)\\]$")
-    set(mingw ${CMAKE_MATCH_1})
-  elseif(version MATCHES "^\\[version:libc\\+\\+=([0-9]+)([0-9][0-9])([0-9][0-9])\\]$")
-    # libc++ says LLVM's version as one number, 160001 for 16.0.1.
-    math(EXPR minor ${CMAKE_MATCH_2})
-    math(EXPR patch ${CMAKE_MATCH_3})
-    set(libcxx ${CMAKE_MATCH_1}.${minor}.${patch})
+# The values a header did not say stay empty.
+foreach(library IN ITEMS glibc mingw libcxx)
+  set(${library} "")
+  if(versions MATCHES "\\[version:${library}=([^]]+)\\]")
+    set(${library} ${CMAKE_MATCH_1})
   endif()
 endforeach()
+# libc++ says LLVM's version as one number, 160001 for 16.0.1.
+if(libcxx MATCHES "^([0-9]+)([0-9][0-9])([0-9][0-9])$")
+  math(EXPR minor ${CMAKE_MATCH_2})
+  math(EXPR patch ${CMAKE_MATCH_3})
+  set(libcxx ${CMAKE_MATCH_1}.${minor}.${patch})
+else()
+  set(libcxx "")
+endif()
 
 # The compilers: CMake's own reading of the C++ compiler, and zig, which
 # brings that compiler and the libraries it links.
@@ -70,12 +69,6 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
                   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 endif()
 set(compilers "${compiler}=${compilerversion}")
-set(zig ${PROJECT_SOURCE_DIR}/targets/zig/zig)
-if(CMAKE_CXX_COMPILER MATCHES "/targets/zig/compile$")
-  execute_process(COMMAND ${zig} version OUTPUT_VARIABLE zigversion
-                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  list(APPEND compilers "zig=${zigversion}")
-endif()
 
 # Each library that may be linked in: NAME=VERSION=ARCHIVE, ARCHIVE a
 # pattern of the archive's path, its folder as the toolchain names it.
@@ -83,6 +76,10 @@ set(libraries "")
 set(account "")
 set(ziglib "")
 if(CMAKE_CXX_COMPILER MATCHES "/targets/zig/compile$")
+  set(zig ${PROJECT_SOURCE_DIR}/targets/zig/zig)
+  execute_process(COMMAND ${zig} version OUTPUT_VARIABLE zigversion
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  list(APPEND compilers "zig=${zigversion}")
   # zig's linker writes no map. The archives it links for this target are
   # those of its link line, read from a link of its own; the program holds
   # one when it defines a symbol that our own code does not, and that the
@@ -127,9 +124,7 @@ if(CMAKE_CXX_COMPILER MATCHES "/targets/zig/compile$")
     if(file STREQUAL "c" AND randblocks_triplet MATCHES "musl")
       list(APPEND libraries "musl=${musl}=${archive}")
     elseif(file MATCHES "^(c\\+\\+|c\\+\\+abi|unwind)$")
-      string(REPLACE "c++" "libc++" file "${file}")
-      string(REPLACE "unwind" "libunwind" file "${file}")
-      list(APPEND libraries "${file}=${libcxx}=${archive}")
+      list(APPEND libraries "lib${file}=${libcxx}=${archive}")
     elseif(file MATCHES "^(compiler_rt|ssp)$")
       list(APPEND libraries "zig-${file}=${zigversion}=${archive}")
     elseif(mingw)
@@ -162,17 +157,13 @@ else()
       cmake_path(GET gccdir FILENAME gccversion)
     endif()
     string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" gccdir "${gccdir}")
-    foreach(runtime IN ITEMS "libgcc=gcc(_eh)?" "libssp=ssp(_nonshared)?" "libstdc++=(stdc\\+\\+|supc\\+\\+)"
-                             "libatomic=atomic")
-      string(REPLACE "=" ";" runtime "${runtime}")
-      list(GET runtime 0 name)
-      list(GET runtime 1 pattern)
-      list(APPEND libraries "${name}=${gccversion}=^${gccdir}/lib${pattern}\\.a$")
-    endforeach()
+    list(APPEND libraries "libgcc=${gccversion}=^${gccdir}/libgcc(_eh)?\\.a$"
+         "libssp=${gccversion}=^${gccdir}/libssp(_nonshared)?\\.a$"
+         "libstdc++=${gccversion}=^${gccdir}/lib(stdc\\+\\+|supc\\+\\+)\\.a$"
+         "libatomic=${gccversion}=^${gccdir}/libatomic\\.a$")
+    set(clibrary libc.a)
     if(WIN32)
       set(clibrary libmingw32.a)
-    else()
-      set(clibrary libc.a)
     endif()
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${clibrary} OUTPUT_VARIABLE clibrary
                     OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
@@ -193,32 +184,16 @@ else()
   endif()
 endif()
 
-# Where zig came from, for notices.cmake: the npm package that
-# targets/zig/fetch unpacked, as its package.json names it, and the
-# checksum that fetch holds it to.
-set(zigpackage "")
-set(zigsha256 "")
-if(ziglib)
-  file(READ ${ziglib}/../package.json package)
-  string(JSON zigpackage GET "${package}" name)
-  file(STRINGS ${PROJECT_SOURCE_DIR}/targets/zig/fetch zigsha256 REGEX "^sha256=[0-9a-f]+$")
-  string(REPLACE "sha256=" "" zigsha256 "${zigsha256}")
-endif()
-string(REGEX REPLACE "/.*" "" zigscope "${zigpackage}")
-string(REGEX REPLACE ".*/" "" zigname "${zigpackage}")
 file(WRITE ${PROJECT_BINARY_DIR}/linked-facts.cmake
-     "# Made by release/bom/linked.cmake: what linkedread.cmake and notices.cmake read the link with.\n"
+     "# Made by release/bom/linked.cmake: what notices.cmake reads the link with.\n"
      "set(account \"${account}\")\nset(compilers \"${compilers}\")\n"
      "set(libraries [==[${libraries}]==])\nset(nm \"${RANDBLOCKS_LLVM_NM}\")\n"
-     "set(compilerpath \"${CMAKE_CXX_COMPILER}\")\nset(ziglib \"${ziglib}\")\n"
-     "set(zigversion \"${zigversion}\")\nset(zigpackage \"${zigpackage}\")\n"
-     "set(zigscope \"${zigscope}\")\nset(zigname \"${zigname}\")\nset(zigsha256 \"${zigsha256}\")\n")
+     "set(compilerpath \"${CMAKE_CXX_COMPILER}\")\nset(ziglib \"${ziglib}\")\nset(zigversion \"${zigversion}\")\n")
 add_custom_command(TARGET randblocks POST_BUILD
                    COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR} -DTARGET=${RANDBLOCKS_TARGET}
                            -DLICENCE=${RANDBLOCKS_LICENCE}
                            -DPROGRAM=$<TARGET_FILE:randblocks>
                            "-DOURS=$<TARGET_FILE:randblocks_units>;$<TARGET_OBJECTS:randblocks>"
-                           -P ${CMAKE_CURRENT_LIST_DIR}/linkedread.cmake
-                   COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR} -DSOURCE=${PROJECT_SOURCE_DIR}
-                           -DVERSION=${PROJECT_VERSION} -P ${CMAKE_CURRENT_LIST_DIR}/notices.cmake
+                           -DSOURCE=${PROJECT_SOURCE_DIR} -DVERSION=${PROJECT_VERSION}
+                           -P ${CMAKE_CURRENT_LIST_DIR}/notices.cmake
                    VERBATIM)

@@ -1,8 +1,10 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-# cmake -DBUILD=FOLDER -DSOURCE=FOLDER -DVERSION=VERSION -P notices.cmake:
-# after the link, and after linkedread.cmake, where each library linked into
-# the program and each compiler came from, and under which licence, for
+# cmake -DBUILD=FOLDER -DTARGET=NAME -DLICENCE=SPDX -DPROGRAM=FILE -DOURS=FILES -DSOURCE=FOLDER
+#       -DVERSION=VERSION -P notices.cmake:
+# after the link, what is linked into the program (linkedread.cmake), and
+# where each library linked into it and each compiler came from, and under
+# which licence, for
 # the notices that travel with the program and for its bill of materials.
 # Writes:
 #
@@ -12,7 +14,7 @@
 #   FOLDER/copyright             Debian's machine-readable copyright: ours,
 #                                the program's with its libraries', and
 #                                a paragraph per licence
-#   FOLDER/linked.json           as linkedread.cmake wrote it, each library
+#   FOLDER/linked.json           what linkedread.cmake read, each library
 #                                and compiler with its licence, purl,
 #                                supplier, copyright, origin and its
 #                                notice's sum
@@ -30,7 +32,7 @@
 cmake_minimum_required(VERSION 3.25)
 include(${BUILD}/linked-facts.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/origins.cmake)
-file(READ ${BUILD}/linked.json linked)
+include(${CMAKE_CURRENT_LIST_DIR}/linkedread.cmake)
 file(REMOVE_RECURSE ${BUILD}/notices)
 file(MAKE_DIRECTORY ${BUILD}/notices)
 
@@ -40,72 +42,69 @@ file(READ ${SOURCE}/LICENSE licence)
 string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" notice "${licence}")
 set(holder "${CMAKE_MATCH_1}")
 randblocks_licence_paragraph(ours "${licence}")
-string(JSON count LENGTH "${linked}" libraries)
-set(names "")
 # The licences of the whole program, ours first, each term once; and what
 # the packages say of the libraries in it: Debian's source packages of
 # those from Debian, and each library as rpm names a bundled one.
 string(JSON licences GET "${linked}" licence)
+set(names "")
 set(builtusing "")
 set(bundled "")
 set(holders "${holder}")
 set(holdersfrom "")
 set(debiannames Expat)
 set(comment "")
-if(count GREATER 0)
+foreach(kind IN ITEMS libraries compilers)
+  string(JSON count LENGTH "${linked}" ${kind})
+  if(count EQUAL 0)
+    continue()
+  endif()
   math(EXPR last "${count} - 1")
   foreach(at RANGE ${last})
-    string(JSON name GET "${linked}" libraries ${at} name)
-    randblocks_library_origin(origin "${linked}" ${at})
-    string(JSON linked SET "${linked}" libraries ${at} "${origin}")
-    string(JSON error ERROR_VARIABLE none GET "${origin}" error)
-    if(NOT none)
+    string(JSON origin GET "${linked}" ${kind} ${at})
+    randblocks_origin(origin "${origin}" ${kind})
+    string(JSON linked SET "${linked}" ${kind} ${at} "${origin}")
+    if(kind STREQUAL "compilers" OR origin_error)
       continue()
     endif()
     # The version as its origin settled it: a release's, not a build's word.
-    string(JSON version GET "${origin}" version)
+    set(name ${origin_name})
+    set(version ${origin_version})
+    set(from ${origin_shown})
     list(APPEND names "${name} ${version}")
-    string(JSON copyright GET "${origin}" copyright)
     # Libraries of one copyright file (libgcc, libssp) name its holders once.
-    string(JSON notice GET "${origin}" notice)
-    if(copyright AND NOT notice IN_LIST holdersfrom)
-      string(APPEND holders "\n${copyright}")
+    if(origin_lines AND NOT origin_notice IN_LIST holdersfrom)
+      string(APPEND holders "\n${origin_lines}")
     endif()
-    list(APPEND holdersfrom "${notice}")
-    string(JSON spdx GET "${origin}" licence)
-    string(REPLACE " AND " ";" terms "${spdx}")
+    list(APPEND holdersfrom "${origin_notice}")
+    string(REPLACE " AND " ";" terms "${origin_spdx}")
     list(APPEND licences ${terms})
     list(APPEND bundled "bundled(${name}) = ${version}")
-    string(JSON source ERROR_VARIABLE none GET "${origin}" debian source)
-    if(NOT none)
-      string(JSON sourceversion GET "${origin}" debian sourceversion)
-      list(APPEND builtusing "${source} (= ${sourceversion})")
-    endif()
-    string(JSON said GET "${origin}" origin)
-    string(JSON notice GET "${origin}" notice)
-    string(JSON from GET "${origin}" noticeName)
-    randblocks_licence(${name} row)
-    list(GET row 2 debianname)
+    list(APPEND builtusing ${origin_builtusing})
+    list(GET origin_row 1 debianname)
     string(REPLACE " and " ";" terms "${debianname}")
     list(APPEND debiannames ${terms})
     # What the library's licence asks of us beside its notice.
     set(duty "")
     if(name STREQUAL "glibc")
-      string(CONCAT duty
-             "The program is linked statically with the GNU C Library, whose licence, the "
-             "GNU Lesser General Public License 2.1, asks (section 6) that you can relink it "
-             "with a glibc of your own. The complete source of randblocks is its release's "
-             "source tarball, randblocks-${VERSION}.tar.gz, from which its docs/releases.md "
-             "rebuilds, and so relinks, every program of the release. glibc's own source is "
-             "that of the Debian packages named above, of that exact version "
-             "(https://snapshot.debian.org/ keeps every version of every Debian source "
-             "package).\n\n")
+      file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/glibc.txt duty REGEX "^[^#]")
+      list(JOIN duty " " duty)
+      string(CONFIGURE "${duty}\n\n" duty @ONLY)
     endif()
-    file(READ "${notice}" text)
+    file(READ "${origin_notice}" text)
     string(CONCAT body "${name} ${version} is linked into randblocks statically.\n\n"
-           "It came from ${said}\nIts licence: ${spdx}\n\n${duty}"
+           "It came from ${origin_said}\nIts licence: ${origin_spdx}\n\n${duty}"
            "Its copyright and licence follow, as ${from} says them")
-    randblocks_referred_licences(referred "${text}")
+    # The files of Debian's common licences that it refers to, once each, as their own files.
+    string(REGEX MATCHALL "/usr/share/common-licenses/[A-Za-z0-9.+_-]*[A-Za-z0-9+_-]" files "${text}")
+    set(referred "")
+    foreach(file IN LISTS files)
+      if(EXISTS ${file})
+        file(REAL_PATH ${file} file)
+        list(APPEND referred ${file})
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES referred)
+    list(SORT referred)
     if(referred)
       string(APPEND body ", then the licence texts that it refers to")
     endif()
@@ -120,17 +119,9 @@ if(count GREATER 0)
     string(JSON linked SET "${linked}" libraries ${at} noticeSha256 "\"${sum}\"")
     # Debian systems have the licence texts themselves; the paragraph says
     # where the library came from and carries its copyright file.
-    string(APPEND comment "Linked in statically: ${name} ${version}, from ${said}\n\n${duty}"
+    string(APPEND comment "Linked in statically: ${name} ${version}, from ${origin_said}\n\n${duty}"
            "The copyright file ${from}, as it is shipped:\n\n${text}\n\n")
   endforeach()
-endif()
-
-# The compilers too, for the bill of materials.
-string(JSON count LENGTH "${linked}" compilers)
-math(EXPR last "${count} - 1")
-foreach(at RANGE ${last})
-  randblocks_compiler_origin(origin "${linked}" ${at})
-  string(JSON linked SET "${linked}" compilers ${at} "${origin}")
 endforeach()
 file(WRITE ${BUILD}/linked.json "${linked}\n")
 list(REMOVE_DUPLICATES licences)
@@ -167,7 +158,16 @@ foreach(debianname IN LISTS debiannames)
   if(debianname STREQUAL "Expat")
     continue()
   endif()
-  randblocks_licence_text(text "${debianname}")
+  # Where Debian's common licences hold its text, and that the copyright files
+  # of the paragraph of usr/bin/randblocks hold its terms in full.
+  set(text "")
+  if(DEFINED "randblocks_common_${debianname}")
+    string(CONCAT text "On Debian systems, the complete text of that licence is in "
+                "/usr/share/common-licenses/${randblocks_common_${debianname}}. ")
+  endif()
+  string(APPEND text "The copyright files quoted in the Comment of the paragraph of usr/bin/randblocks above "
+                     "give the terms of each library under this licence as that library states them.")
+  randblocks_paragraph(text "${text}")
   string(APPEND copyright "\nLicense: ${debianname}\n${text}")
 endforeach()
 file(WRITE ${BUILD}/copyright "${copyright}")

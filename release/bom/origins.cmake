@@ -7,104 +7,72 @@
 include(${CMAKE_CURRENT_LIST_DIR}/texts.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/debian.cmake)
 
-# Each library and compiler that may be met, its licence as SPDX names it,
-# as Debian's copyright files name it, and words its notice must hold, so
-# that the name here cannot drift from the text the program carries; then
-# its product as a CPE 2.3 names it (vendor:product), where it has one.
-set(randblocks_licences
-    "glibc|LGPL-2.1-or-later|LGPL-2.1+|Lesser General Public License|gnu:glibc"
-    "libgcc|GPL-3.0-or-later WITH GCC-exception-3.1|GPL-3+ with GCC-exception-3.1 exception|GCC RUNTIME LIBRARY EXCEPTION|gnu:gcc"
-    "libssp|GPL-3.0-or-later WITH GCC-exception-3.1|GPL-3+ with GCC-exception-3.1 exception|GCC RUNTIME LIBRARY EXCEPTION|gnu:gcc"
-    "libstdc++|GPL-3.0-or-later WITH GCC-exception-3.1|GPL-3+ with GCC-exception-3.1 exception|GCC RUNTIME LIBRARY EXCEPTION|gnu:gcc"
-    "libatomic|GPL-3.0-or-later WITH GCC-exception-3.1|GPL-3+ with GCC-exception-3.1 exception|GCC RUNTIME LIBRARY EXCEPTION|gnu:gcc"
-    "mingw-w64|ZPL-2.1|ZPL-2.1|License: ZPL-2.1|mingw-w64:mingw-w64"
-    "winpthreads|MIT AND BSD-3-Clause|Expat and BSD-3-clause|winpthreads|"
-    "musl|MIT|Expat|standard MIT license|musl-libc:musl"
-    "zig-compiler_rt|MIT|Expat|The MIT License|"
-    "zig-ssp|MIT|Expat|The MIT License|"
-    "libc++|Apache-2.0 WITH LLVM-exception|Apache-2.0 with LLVM-exception|LLVM Exceptions|"
-    "libc++abi|Apache-2.0 WITH LLVM-exception|Apache-2.0 with LLVM-exception|LLVM Exceptions|"
-    "libunwind|Apache-2.0 WITH LLVM-exception|Apache-2.0 with LLVM-exception|LLVM Exceptions|"
-    "gcc|GPL-3.0-or-later|GPL-3+||gnu:gcc"
-    "clang|Apache-2.0 WITH LLVM-exception|Apache-2.0 with LLVM-exception||"
-    "zig|MIT|Expat||")
+# Each library and compiler that may be met, by its name: its row of
+# licences.txt, as randblocks_licence_NAME.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/licences.txt rows REGEX "^[^#]")
+foreach(row IN LISTS rows)
+  string(REGEX MATCH "^([^|]*)\\|(.*)$" row "${row}")
+  set(randblocks_licence_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+endforeach()
+# The text of each licence, by Debian's name, that Debian's common licences hold.
+set("randblocks_common_LGPL-2.1+" LGPL-2.1)
+set("randblocks_common_GPL-3+ with GCC-exception-3.1 exception" GPL-3)
+set("randblocks_common_GPL-3+" GPL-3)
+set("randblocks_common_Apache-2.0 with LLVM-exception" Apache-2.0)
 
-# randblocks_licence(NAME OUT): NAME's row, as a list; empty if none.
-function(randblocks_licence name out)
-  set(${out} "" PARENT_SCOPE)
-  foreach(row IN LISTS randblocks_licences)
-    string(REPLACE "|" ";" row "${row}")
-    list(GET row 0 rowname)
-    if(rowname STREQUAL name)
-      set(${out} "${row}" PARENT_SCOPE)
-    endif()
-  endforeach()
-endfunction()
-
-# randblocks_cpe(OUT ROW VERSION): the CPE 2.3 name of ROW's product at
-# VERSION, or nothing where none is known.
-function(randblocks_cpe out row version)
-  list(GET row 4 product)
-  if(product)
-    set(${out} "cpe:2.3:a:${product}:${version}:*:*:*:*:*:*:*" PARENT_SCOPE)
-  else()
-    set(${out} "" PARENT_SCOPE)
-  endif()
-endfunction()
-
-# randblocks_zig_supplier(OUT): who delivered zig's bytes: the publisher of
-# the npm package that targets/zig/fetch takes (its scope, an npm user),
-# with the package's repository as its package.json names it.
-function(randblocks_zig_supplier out)
+# Where zig came from: the npm package that targets/zig/fetch unpacked, as
+# its package.json names it, and the checksum that fetch holds it to; and
+# who delivered its bytes: the package's publisher (its scope, an npm user),
+# with its repository.
+if(ziglib)
   file(READ ${ziglib}/../package.json package)
+  string(JSON zigpackage GET "${package}" name)
   string(JSON repository GET "${package}" repository url)
+  file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../../targets/zig/fetch zigsha256 REGEX "^sha256=[0-9a-f]+$")
+  string(REPLACE "sha256=" "" zigsha256 "${zigsha256}")
+  string(REGEX REPLACE "/.*" "" zigscope "${zigpackage}")
+  string(REGEX REPLACE ".*/" "" zigname "${zigpackage}")
   string(REGEX REPLACE "^@" "" publisher "${zigscope}")
-  set(${out} "{\"name\": \"${publisher}\", \"url\": [\"https://www.npmjs.com/~${publisher}\", \"${repository}\"]}"
-      PARENT_SCOPE)
-endfunction()
+  set(zigsupplier "{\"name\": \"${publisher}\", \"url\": [\"https://www.npmjs.com/~${publisher}\", \"${repository}\"]}")
+endif()
 
-# randblocks_settle(OUT ENTRY ERROR ROW PURL COPYRIGHT): ENTRY, a library
-# or compiler, with ERROR where there is one, else with its licence (of its
-# ROW of the licences), PURL, CPE where its product has one, and the
-# copyright statements of the file COPYRIGHT.
-function(randblocks_settle out entry error row purl copyright)
-  if(error)
-    string(JSON entry SET "${entry}" error "\"${error}\"")
-  else()
-    list(GET row 1 spdx)
-    string(JSON entry SET "${entry}" licence "\"${spdx}\"")
-    string(JSON entry SET "${entry}" purl "\"${purl}\"")
-    string(JSON version GET "${entry}" version)
-    randblocks_cpe(cpe "${row}" "${version}")
-    if(cpe)
-      string(JSON entry SET "${entry}" cpe "\"${cpe}\"")
-    endif()
-    file(READ "${copyright}" text)
-    randblocks_copyright_lines(lines "${text}")
-    randblocks_json_string(lines "${lines}")
-    string(JSON entry SET "${entry}" copyright "${lines}")
-  endif()
-  set(${out} "${entry}" PARENT_SCOPE)
-endfunction()
-
-# randblocks_library_origin(OUT LINKED AT): the AT-th library of LINKED, with
-# its licence, purl, supplier, origin (words), notice (the file that holds
-# its copyright and licence, and noticeName, as the notices name it) and,
-# from Debian, its package; or with an error.
-function(randblocks_library_origin out linked at)
-  string(JSON library GET "${linked}" libraries ${at})
-  string(JSON name GET "${library}" name)
-  string(JSON version GET "${library}" version)
-  randblocks_licence(${name} row)
+# randblocks_origin(OUT ENTRY KIND): ENTRY, of the libraries or compilers
+# (KIND) of linked.json, with its licence, purl, CPE where its product has
+# one, supplier and copyright statements; a library with its origin (words)
+# and its notice (the file that holds its copyright and licence, and
+# noticeName, as the notices name it); from Debian, with its package and
+# pedigree. Or with an error. What the notices say of it is origin_FACT.
+function(randblocks_origin out entry kind)
+  string(JSON name GET "${entry}" name)
+  string(JSON version GET "${entry}" version)
+  string(REPLACE "|" ";" row "${randblocks_licence_${name}}")
   set(error "")
   set(notice "")
   set(shown "")
+  set(builtusing "")
+  if(row AND (account STREQUAL "symbols" OR name STREQUAL "zig"))
+    string(JSON entry SET "${entry}" supplier "${zigsupplier}")
+  endif()
   if(NOT row)
-    set(error "${name}: no licence is known for it (release/bom/origins.cmake)")
+    set(error "${name}: no licence is known for it (release/bom/licences.txt)")
+  elseif(name STREQUAL "zig")
+    # The npm package that targets/zig/fetch checks, by its checksum there.
+    randblocks_purl_part(scope "${zigscope}" "")
+    set(purl "pkg:npm/${scope}/${zigname}@${zigversion}")
+    set(notice ${ziglib}/../LICENSE)
+    set(sum "{\"alg\": \"SHA-256\", \"content\": \"${zigsha256}\"}")
+    string(JSON entry SET "${entry}" hashes "[${sum}]")
+    set(url "https://registry.npmjs.org/${zigpackage}/-/${zigname}-${zigversion}.tgz")
+    string(JSON entry SET "${entry}" externalReferences
+           "[{\"type\": \"distribution\", \"url\": \"${url}\", \"hashes\": [${sum}]}]")
+  elseif(account STREQUAL "symbols" AND kind STREQUAL "compilers")
+    # zig's clang is part of zig itself: LLVM's, whose licence zig ships
+    # with LLVM's libraries.
+    set(purl "pkg:generic/${name}@${version}")
+    string(JSON entry SET "${entry}" description "\"zig ${zigversion}'s own ${name}\"")
+    set(notice ${ziglib}/libcxx/LICENSE.TXT)
   elseif(account STREQUAL "symbols")
     # zig builds it from the source it ships: zig's own, or the C library's.
-    randblocks_zig_supplier(supplier)
-    string(JSON library SET "${library}" supplier "${supplier}")
     # Named by its place in zig, which is the same on every machine.
     string(CONCAT said "zig ${zigversion}, which builds it from the source it ships "
            "(the npm package ${zigpackage}, of SHA-256 ${zigsha256}).")
@@ -124,104 +92,88 @@ function(randblocks_library_origin out linked at)
       set(shown "zig ${zigversion}'s ${shown}")
     endif()
   else()
-    string(JSON archive ERROR_VARIABLE none GET "${library}" archives 0)
-    randblocks_debian(debian "${archive}")
-    if(debian)
-      string(JSON notice GET "${debian}" copyright)
-      string(JSON package GET "${debian}" package)
-      string(JSON packageversion GET "${debian}" version)
-      string(JSON architecture GET "${debian}" architecture)
-      string(JSON source GET "${debian}" source)
-      string(JSON sourceversion GET "${debian}" sourceversion)
-      string(JSON builtusing GET "${debian}" builtusing)
-      string(JSON purl GET "${debian}" purl)
-      randblocks_from_debian(library "${library}" "${debian}" library error)
+    set(file "${compilerpath}")
+    set(type application)
+    if(kind STREQUAL "libraries")
+      string(JSON file ERROR_VARIABLE none GET "${entry}" archives 0)
+      set(type library)
+    endif()
+    randblocks_debian("${file}")
+    if(NOT debian)
+      set(error "${name}: no Debian package owns ${file}")
+      if(kind STREQUAL "libraries")
+        string(APPEND error ", which it was linked from")
+      endif()
+    else()
+      set(notice ${deb_copyright})
       set(shown ${notice})
-      string(CONCAT said "Debian's package ${package} ${packageversion} (${architecture}), built from "
-             "Debian's source package ${source} ${sourceversion}")
-      if(builtusing)
-        string(APPEND said " and, as that package says, ${builtusing}")
+      set(purl ${deb_purl})
+      set(builtusing "${deb_source} (= ${deb_sourceversion})")
+      randblocks_from_debian(entry "${entry}" ${type} error)
+      string(CONCAT said "Debian's package ${deb_package} ${deb_version} (${deb_architecture}), built from "
+             "Debian's source package ${deb_source} ${deb_sourceversion}")
+      if(deb_builtusing)
+        string(APPEND said " and, as that package says, ${deb_builtusing}")
       endif()
       string(APPEND said ".")
-    else()
-      set(error "${name}: no Debian package owns ${archive}, which it was linked from")
     endif()
   endif()
-  if(NOT error AND NOT notice)
+  # A library's notice is checked to be there and to say its licence.
+  if(kind STREQUAL "compilers" OR error)
+  elseif(NOT notice)
     set(error "${name}: nothing says where its notice is")
-  elseif(NOT error AND NOT EXISTS "${notice}")
+  elseif(NOT EXISTS "${notice}")
     set(error "${name}: its notice ${notice} is missing")
-  elseif(NOT error)
+  else()
     cmake_path(NORMAL_PATH notice)
     file(READ "${notice}" text)
-    list(GET row 3 words)
+    list(GET row 2 words)
     string(FIND "${text}" "${words}" found)
     if(found EQUAL -1)
       set(error "${name}: its notice ${notice} does not say '${words}', as its licence would")
     endif()
   endif()
-  randblocks_settle(library "${library}" "${error}" "${row}" "${purl}" "${notice}")
-  if(NOT error)
-    string(JSON library SET "${library}" origin "\"${said}\"")
-    string(JSON library SET "${library}" notice "\"${notice}\"")
-    string(JSON library SET "${library}" noticeName "\"${shown}\"")
-  endif()
-  set(${out} "${library}" PARENT_SCOPE)
-endfunction()
-
-# randblocks_compiler_origin(OUT LINKED AT): the AT-th compiler of LINKED,
-# with its licence, purl and supplier, or with an error.
-function(randblocks_compiler_origin out linked at)
-  string(JSON compiler GET "${linked}" compilers ${at})
-  string(JSON name GET "${compiler}" name)
-  string(JSON version GET "${compiler}" version)
-  randblocks_licence(${name} row)
-  set(error "")
-  set(copyright "")
-  if(NOT row)
-    set(error "${name}: no licence is known for it (release/bom/origins.cmake)")
-  elseif(name STREQUAL "zig")
-    # The npm package that targets/zig/fetch checks, by its checksum there.
-    randblocks_purl_part(scope "${zigscope}")
-    set(purl "pkg:npm/${scope}/${zigname}@${zigversion}")
-    randblocks_zig_supplier(supplier)
-    string(JSON compiler SET "${compiler}" supplier "${supplier}")
-    set(copyright ${ziglib}/../LICENSE)
-    string(JSON compiler SET "${compiler}" hashes "[{\"alg\": \"SHA-256\", \"content\": \"${zigsha256}\"}]")
-    string(JSON compiler SET "${compiler}" externalReferences
-           "[{\"type\": \"distribution\", \"url\": \"https://registry.npmjs.org/${zigpackage}/-/${zigname}-${zigversion}.tgz\", \"hashes\": [{\"alg\": \"SHA-256\", \"content\": \"${zigsha256}\"}]}]")
-  elseif(account STREQUAL "symbols")
-    # zig's clang is part of zig itself: LLVM's, whose licence zig ships
-    # with LLVM's libraries.
-    set(purl "pkg:generic/${name}@${version}")
-    randblocks_zig_supplier(supplier)
-    string(JSON compiler SET "${compiler}" supplier "${supplier}")
-    string(JSON compiler SET "${compiler}" description "\"zig ${zigversion}'s own ${name}\"")
-    set(copyright ${ziglib}/libcxx/LICENSE.TXT)
+  if(error)
+    string(JSON entry SET "${entry}" error "\"${error}\"")
   else()
-    randblocks_debian(debian "${compilerpath}")
-    if(debian)
-      string(JSON purl GET "${debian}" purl)
-      string(JSON copyright GET "${debian}" copyright)
-      randblocks_from_debian(compiler "${compiler}" "${debian}" application error)
-    else()
-      set(error "${name}: no Debian package owns ${compilerpath}")
+    list(GET row 0 spdx)
+    list(GET row 3 product)
+    string(JSON entry SET "${entry}" licence "\"${spdx}\"")
+    string(JSON entry SET "${entry}" purl "\"${purl}\"")
+    string(JSON version GET "${entry}" version)
+    if(product)
+      string(JSON entry SET "${entry}" cpe "\"cpe:2.3:a:${product}:${version}:*:*:*:*:*:*:*\"")
     endif()
+    file(READ "${notice}" text)
+    randblocks_copyright_lines(lines "${text}")
+    string(REPLACE "\\" "\\\\" quoted "${lines}")
+    string(REPLACE "\"" "\\\"" quoted "${quoted}")
+    string(REPLACE "\n" "\\n" quoted "${quoted}")
+    string(REPLACE "\t" "\\t" quoted "${quoted}")
+    string(JSON entry SET "${entry}" copyright "\"${quoted}\"")
   endif()
-  randblocks_settle(compiler "${compiler}" "${error}" "${row}" "${purl}" "${copyright}")
-  set(${out} "${compiler}" PARENT_SCOPE)
+  if(kind STREQUAL "libraries" AND NOT error)
+    string(JSON entry SET "${entry}" origin "\"${said}\"")
+    string(JSON entry SET "${entry}" notice "\"${notice}\"")
+    string(JSON entry SET "${entry}" noticeName "\"${shown}\"")
+  endif()
+  # What the notices say of it, beside its entry.
+  foreach(fact IN ITEMS error name version spdx said notice shown lines row builtusing)
+    set(origin_${fact} "${${fact}}" PARENT_SCOPE)
+  endforeach()
+  set(${out} "${entry}" PARENT_SCOPE)
 endfunction()
 
 # randblocks_origin_errors(LINKED OUT): every error that LINKED's libraries
 # and compilers carry, as a list.
 function(randblocks_origin_errors linked out)
   set(errors "")
-  foreach(key IN ITEMS libraries compilers)
-    string(JSON count LENGTH "${linked}" ${key})
+  foreach(kind IN ITEMS libraries compilers)
+    string(JSON count LENGTH "${linked}" ${kind})
     if(count GREATER 0)
       math(EXPR last "${count} - 1")
       foreach(at RANGE ${last})
-        string(JSON error ERROR_VARIABLE none GET "${linked}" ${key} ${at} error)
+        string(JSON error ERROR_VARIABLE none GET "${linked}" ${kind} ${at} error)
         if(NOT none)
           list(APPEND errors "${error}")
         endif()

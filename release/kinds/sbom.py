@@ -1,8 +1,6 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-"""The bill of materials of a program, beside its archive: one for each
-program, however many archives hold it, written in CycloneDX by its own
-library (release/bom/write)."""
+"""The bill of materials of each program, beside its archives, written by CycloneDX's own library."""
 import hashlib
 import json
 
@@ -36,9 +34,7 @@ class Sbom(Kind):
         return None
 
     def before(self, check, name, target):
-        """Read before every other file, as what it says is what the archives and packages are
-        held to: each component's version, purl, CPE, supplier, copyright and pedigree true of
-        it (releasecheck/components), kept."""
+        """Read first, as the archives and packages are held to what it says (releasecheck/components)."""
         try:
             check.boms[target] = run("node", TOP / "releasecheck/components", check.dist / name).splitlines()
         except Failed as failure:
@@ -46,8 +42,7 @@ class Sbom(Kind):
         print(f"  {name}: each component's version its release's, and its purl, CPE and pedigree of it")
 
     def check(self, check, name, target):
-        """It names this version, the source tarball and the program of its target, which an
-        archive checked before it held."""
+        """It names this version, the source tarball and the program an archive checked before held."""
         program = json.loads((check.dist / name).read_text())["metadata"]["component"]
         source = next(r for r in program["externalReferences"] if r["type"] == "source-distribution")
         said = f"{program['name']} {program['version']} {source['url']} {source['hashes'][0]['content']}" \

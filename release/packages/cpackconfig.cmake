@@ -34,12 +34,9 @@ if(CPACK_GENERATOR STREQUAL "DEB" AND randblocks_built_using)
 elseif(CPACK_GENERATOR STREQUAL "RPM")
   set(CPACK_RPM_PACKAGE_LICENSE "${randblocks_licence_expression}")
   set(CPACK_RPM_PACKAGE_PROVIDES "${randblocks_bundled}")
-  file(GLOB licences RELATIVE "${CPACK_RANDBLOCKS_BUILD}/stage/licence"
-       "${CPACK_RANDBLOCKS_BUILD}/stage/licence/share/licenses/randblocks/*")
-  file(GLOB notices RELATIVE "${CPACK_RANDBLOCKS_BUILD}/stage/notices"
-       "${CPACK_RANDBLOCKS_BUILD}/stage/notices/share/licenses/randblocks/*")
-  set(CPACK_RPM_USER_FILELIST "")
-  foreach(file IN LISTS licences notices)
-    list(APPEND CPACK_RPM_USER_FILELIST "%license /usr/${file}")
-  endforeach()
+  set(randblocks_stage "${CPACK_RANDBLOCKS_BUILD}/stage")
+  file(GLOB randblocks_files RELATIVE "${randblocks_stage}" "${randblocks_stage}/licence/share/licenses/randblocks/*"
+       "${randblocks_stage}/notices/share/licenses/randblocks/*")
+  list(TRANSFORM randblocks_files REPLACE "^[^/]+/(.*)" "%license /usr/\\1")
+  set(CPACK_RPM_USER_FILELIST "${randblocks_files}")
 endif()

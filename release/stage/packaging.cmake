@@ -39,15 +39,10 @@ set(CPACK_PACKAGE_VENDOR "The randblocks authors")
 set(CPACK_PACKAGE_CONTACT "${RANDBLOCKS_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 # The package's long description, in lines short enough for Debian's tools.
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
-       "randblocks draws 104 integers, each uniformly distributed from 0 to 103\n"
-       "and drawn afresh at every run from the kernel's random generator, and\n"
-       "writes them twice: first whole, as one bracketed list on one line, then\n"
-       "cut into 23 labelled blocks and a last line with the values left.\n"
-       "\n"
-       "It takes no arguments and reads no input. Each text goes out in one\n"
-       "unbuffered write; a failed write is reported with exit status 1, and a\n"
-       "broken pipe ends the run by SIGPIPE.")
+set(description ${CMAKE_CURRENT_LIST_DIR}/../packages/description.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${description})
+file(READ ${description} CPACK_PACKAGE_DESCRIPTION)
+string(STRIP "${CPACK_PACKAGE_DESCRIPTION}" CPACK_PACKAGE_DESCRIPTION)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
