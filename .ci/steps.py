@@ -225,9 +225,14 @@ def clang_tidy_windows():
 # What follows from targets/targets.txt but is written beside it, and each check's failures on copies of
 # the tree with one fault made (.ci/test_followrecord.py); every check runs, so that one failure hides no other.
 def presets():
-    failed = [" ".join(check) for check in (["targets/presets/generate", "--check"], [".ci/tables"],
-                                            ["release/needs", "--check"], PYTEST + ["-v", ".ci/test_followrecord.py"])
-              if subprocess.run(check, env={**os.environ, "PYTHONDONTWRITEBYTECODE": "1"}).returncode]
+    failed = []
+    for check in (["targets/presets/generate", "--check"], [".ci/tables"], ["release/needs", "--check"],
+                  PYTEST + ["-v", ".ci/test_followrecord.py"]):
+        status, output = said(*check, env={**os.environ, "PYTHONDONTWRITEBYTECODE": "1"})
+        print(output, end="", flush=True)
+        if status:
+            failed.append(f"{check[-1] if check[0] == PYTEST[0] else check[0]} says: "
+                          f"{(output.strip().splitlines() or [''])[-1]}")
     require(not failed, "presets: " + "; ".join(failed))
 
 
