@@ -6,17 +6,13 @@
 #   ci.py                      every step
 #   ci.py STEP...              those steps and the steps they come after
 #   ci.py --list               the steps, each with the steps it comes after
-#   ci.py --step STEP AFTER... one step (a function of .ci/steps.py), once every step AFTER passed, as
-#                              .ci/steps.mk starts it
 #
 # make orders the steps (.ci/steps.mk). packages runs first, alone; the two steps that mostly wait for
 # Debian's mirror while they make a root, and wine, whose server outlives it, run beside make's job
 # slots; the benchmark runs last, alone, as beside busy builds its wall times would measure them. Each
-# step writes build/ci/logs/STEP.log, whose last line names where it failed, and build/ci/status/STEP:
-# its outcome, wall and processor seconds.
+# step runs by .ci/step.py.
 import os
 import re
-import resource
 import subprocess
 import sys
 import time
@@ -24,53 +20,13 @@ from pathlib import Path
 
 sys.path[:0] = [str(Path(__file__).resolve().parents[1]), str(Path(__file__).resolve().parent)]
 import steps  # noqa: E402
+from step import begun, status  # noqa: E402
 from release import commands, record  # noqa: E402
 from release.commands import TOP, Refused, run  # noqa: E402
 
 CI = TOP / "build/ci"
 BESIDE = ["freshroots", "rebuilder-root", "wine"]
 NOMAKE = {name: None for name in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL", "CMAKE_BUILD_PARALLEL_LEVEL")}
-
-
-def status(step):
-    path = CI / "status" / step
-    return path.read_text().split() if path.exists() else ["missing"]
-
-
-def begun():
-    return int(os.environ["RANDBLOCKS_CI_START"])
-
-
-def say(text):
-    print(f"[{int(time.time()) - begun():4d} s] {text}", flush=True)
-
-
-# Its processor seconds are those of its process's children: its builds' compilers among them.
-def runstep(step, after):
-    for folder in ("logs", "status"):
-        (CI / folder).mkdir(parents=True, exist_ok=True)
-    for before in after:
-        # A step beside make's job slots that this run began, as its fresh log says, may still run.
-        log = CI / "logs" / f"{before}.log"
-        while log.exists() and log.stat().st_mtime >= begun() and status(before) == ["missing"]:
-            time.sleep(2)
-        if status(before)[0] != "ok":
-            (CI / "status" / step).write_text(f"skipped - after {before}\n")
-            return say(f"skipped {step}, as {before} did not pass")
-    say(f"started {step}")
-    started, log = time.time(), CI / "logs" / f"{step}.log"
-    with log.open("w") as out:
-        failed = subprocess.run([sys.executable, "-B", "-u", TOP / ".ci/steps.py", step], cwd=TOP, close_fds=False,
-                                stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT).returncode
-    # The first script that said where it failed is the innermost; the scripts around it said theirs after.
-    inner = re.search(r"^[^ :]+: failed at ([^ ]+:[0-9]+: .*)$", log.read_text(errors="replace"), re.M)
-    if failed and inner:
-        with log.open("a") as out:
-            print(f"run: step {step} failed at {inner[1]}", file=out)
-    used, wall = resource.getrusage(resource.RUSAGE_CHILDREN), round(time.time() - started)
-    outcome = "failed" if failed else "ok"
-    (CI / "status" / step).write_text(f"{outcome} {wall} {round(used.ru_utime + used.ru_stime)}\n")
-    say(f"{outcome:<7} {step}, {wall} s")
 
 
 # Told the record's rows: zig's first, with the older macOS, whose first builds make zig's libraries
@@ -118,7 +74,7 @@ def main(args):
     # One slot a core this process may run on, as nproc counts them: taskset -c 0,1 is two cores.
     cores = len(os.sched_getaffinity(0))
     print(f"{len(chosen)} steps, {cores} at a time; each step's log is in build/ci/logs", flush=True)
-    one = {step: [sys.executable, "-B", TOP / ".ci/ci.py", "--step", step, *after] for step, after in chosen.items()}
+    one = {step: [sys.executable, "-B", TOP / ".ci/step.py", step, *after] for step, after in chosen.items()}
     if "packages" in chosen:
         run(*one["packages"], stdout=None, stderr=None)
     beside = [subprocess.Popen(one[step], stdin=subprocess.DEVNULL) for step in BESIDE if step in chosen]
@@ -163,9 +119,6 @@ def body():
     if sys.argv[1:2] == ["--list"]:
         for step, after in graph().items():
             print(f"{step:<20} {'after ' + ' '.join(after) if after else ''}".rstrip())
-    elif sys.argv[1:2] == ["--step"]:
-        os.environ.setdefault("RANDBLOCKS_CI_START", str(int(time.time())))
-        runstep(sys.argv[2], sys.argv[3:])
     else:
         main(sys.argv[1:])
 

@@ -9,7 +9,7 @@
 # that can start in the order of STEPS, so those that begin the longest
 # chains come first; each recipe runs one step and always succeeds, so that
 # make goes on with every step that still can.
-RUN = .ci/ci.py --step
+RUN = .ci/step.py
 # The record's rows are this file's alone, not the builds' its steps start.
 MAKEOVERRIDES =
 STEPS = packages freshroots rebuilder-root wine testline failline tarball $(TARGETS) \

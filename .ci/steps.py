@@ -151,7 +151,7 @@ def failline():
         line = next((n for n, each in enumerate(lines, 2) if each.startswith(after)), None)
         require(line, f"failline: {path} has no line that begins {after} to plant a failure after")
         Path(tree, path).write_text("".join(lines[:line - 1] + [text + "\n"] + lines[line - 1:]))
-        said(f"{tree}/.ci/ci.py", "--step", "release")
+        said(f"{tree}/.ci/step.py", "release")
         last = Path(tree, "build/ci/logs/release.log").read_text().splitlines()[-3:]
     print("the planted step's log ends:", *(f"  {each}" for each in last), sep="\n")
     want = f"run: step release failed at {path}:{line}: {says}"
