@@ -90,6 +90,15 @@ def without(folder, *tools):
     return str(folder)
 
 
+# The environment with a stand-in for each tool named, first on PATH: a shell script's lines.
+def standing_in(folder, **scripts):
+    folder.mkdir(exist_ok=True)
+    for tool, script in scripts.items():
+        (folder / tool).write_text(f"#!/bin/sh\n{script}")
+        (folder / tool).chmod(0o755)
+    return {**os.environ, "PATH": f"{folder}{os.pathsep}{os.environ['PATH']}"}
+
+
 # Given a key, which asks for minisign; without cmake too, so that a release that went on would stop at its
 # first build, not build every target.
 @pytest.mark.parametrize("script, gone, said", [
@@ -108,30 +117,28 @@ def test_a_missing_tool_is_named_with_its_package_before_any_work(tmp_path, scri
     assert not any((tmp_path / "out").iterdir())
 
 
-# A tree of its own with one row, whose cmake builds a program and stages the one given, and whose suite passes.
+# Builds a program and stages the one given.
+CMAKE = """case "$*" in
+  *"--target stage"*) mkdir -p "$2/stage/common/bin" && echo {staged} >"$2/stage/common/bin/randblocks" ;;
+  --build*) mkdir -p "$2" && echo tested >"$2/randblocks" ;;
+esac
+"""
+
+
+# A tree of its own with one row, whose cmake is the one above, and whose suite passes.
 @pytest.mark.parametrize("staged, said", [
     ("tested", "release: x86_64-macos: built and tested, "),
     ("another", "release: x86_64-macos: the staged program is not the one its tests ran\n"),
 ])
 def test_a_release_packs_only_the_program_its_tests_ran(tmp_path, staged, said):
-    top, tools = tmp_path / "top", tmp_path / "bin"
+    top = tmp_path / "top"
     shutil.copytree(TOP / "release", top / "release", ignore=shutil.ignore_patterns("__pycache__"))
     shutil.copy(TOP / "CMakeLists.txt", top)
     (top / "targets").mkdir()
     (top / "targets/targets.txt").write_text("".join(line for line in (TOP / "targets/targets.txt").open()
                                                      if line.startswith(("#", "x86_64-macos "))))
-    tools.mkdir()
-    (tools / "ctest").write_text("#!/bin/sh\n")
-    (tools / "cmake").write_text(f"""#!/bin/sh
-case "$*" in
-  *"--target stage"*) mkdir -p "$2/stage/common/bin" && echo {staged} >"$2/stage/common/bin/randblocks" ;;
-  --build*) mkdir -p "$2" && echo tested >"$2/randblocks" ;;
-esac
-""")
-    for tool in tools.iterdir():
-        tool.chmod(0o755)
     done = subprocess.run([top / "release/make", tmp_path / "out"], capture_output=True, text=True,
-                          env={**os.environ, "PATH": f"{tools}{os.pathsep}{os.environ['PATH']}",
+                          env={**standing_in(tmp_path / "bin", ctest="", cmake=CMAKE.format(staged=staged)),
                                "SOURCE_DATE_EPOCH": str(EPOCH), "RANDBLOCKS_SIGNING_KEY": ""})
     # Where it goes on, its fake build has no source tarball to give.
     assert done.returncode == 1 and (done.stderr.endswith(said) if staged == "another" else said in done.stderr)

@@ -1,7 +1,6 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
 # release/tested runs no suite twice for one program, and knows a changed program or suite.
-import os
 import shutil
 import subprocess
 import uuid
@@ -10,6 +9,7 @@ from pathlib import Path
 import pytest
 
 from release.commands import TOP
+from release.test_make import standing_in
 
 # The stamp as the shell wrote it, and CI's folders may still hold: read another way than tested's own.
 SHELL_STAMP = r"""cd "$1" && find tests -type f \( -perm -u+x -o -name '*.dll' -o -name '*.cmake' \) -print0 |
@@ -68,11 +68,9 @@ def test_refuses_a_build_without_a_program(build):
 # Its suite run by a ctest that writes a file of the suite, as gtest's discovery does, and exits with status.
 @pytest.mark.parametrize("status", [0, 3])
 def test_a_suite_that_passed_is_stamped_as_its_run_left_it_and_one_that_failed_not_at_all(build, tmp_path, status):
-    (tmp_path / "ctest").write_text(f'#!/bin/sh\necho "$*" >"{build}/tests/found.cmake"\nexit {status}\n')
-    (tmp_path / "ctest").chmod(0o755)
     (build / "randblocks").write_text("changed")
-    done = subprocess.run([TOP / "release/tested", build.name], capture_output=True, text=True,
-                          env={**os.environ, "PATH": f"{tmp_path}{os.pathsep}{os.environ['PATH']}"})
+    done = subprocess.run([TOP / "release/tested", build.name], capture_output=True, text=True, env=standing_in(
+        tmp_path, ctest=f'echo "$*" >"{build}/tests/found.cmake"\nexit {status}\n'))
     assert (build / "tests/found.cmake").read_text() == f"--preset {build.name}\n"
     if status:
         line = next(n for n, text in enumerate((TOP / "release/tested").open(), 1) if 'run("ctest"' in text)

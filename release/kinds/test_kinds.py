@@ -2,7 +2,6 @@
 # SPDX-License-Identifier: MIT
 # What the kinds list of a record and a build's kinds file, their members as the paths they are
 # installed at, and the key ID the signature's check names, held to what the tools themselves say.
-import os
 import subprocess
 from types import SimpleNamespace
 
@@ -12,6 +11,7 @@ from release import project
 from release.commands import TOP, Refused
 from release.kinds import KINDS, artifacts, components, differ
 from release.kinds.signature import key_id
+from release.test_make import standing_in
 
 FACTS = SimpleNamespace(version="1.0.0", release="1")
 
@@ -126,9 +126,8 @@ def test_lists_that_differ_are_refused_with_diffs_lines():
     (["minisign", "sha256sum"], "verification passes with a changed SHA256SUMS"),
 ])
 def test_the_signatures_check_fails_where_a_changed_release_would_verify(tmp_path, yes, said):
-    dist, tools = tmp_path / "dist", tmp_path / "bin"
+    dist = tmp_path / "dist"
     dist.mkdir()
-    tools.mkdir()
     names = [a.name for a in artifacts(project.facts())]
     for name in names:
         (dist / name).write_text(name)
@@ -138,11 +137,8 @@ def test_the_signatures_check_fails_where_a_changed_release_would_verify(tmp_pat
                    stdout=subprocess.DEVNULL)
     subprocess.run(["minisign", "-S", "-s", tmp_path / "k.key", "-m", dist / "SHA256SUMS"], check=True,
                    stdout=subprocess.DEVNULL)
-    for tool in yes:
-        (tools / tool).write_text("#!/bin/sh\n")
-        (tools / tool).chmod(0o755)
     done = subprocess.run([TOP / "releasecheck/checkrelease", dist, tmp_path / "k.pub"], capture_output=True,
-                          text=True, env={**os.environ, "PATH": f"{tools}{os.pathsep}{os.environ['PATH']}"})
+                          text=True, env=standing_in(tmp_path / "bin", **dict.fromkeys(yes, "")))
     if said:
         assert (done.returncode, done.stdout.splitlines()[-1]) == (1, said.format(first=names[0]))
     else:
