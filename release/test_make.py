@@ -1,8 +1,10 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-# What the kinds make of a build's stage, read back by the tools a user has.
+# What the kinds make of a build's stage, read back by the tools a user has, and what release/make refuses.
 import os
+import shutil
 import subprocess
+from pathlib import Path
 from types import SimpleNamespace
 
 import pytest
@@ -76,3 +78,67 @@ def test_a_key_that_cannot_be_read_stops_the_release_before_anything_is_built(tm
     assert (done.returncode, done.stderr) == (
         2, f"release: RANDBLOCKS_SIGNING_KEY names {tmp_path / 'none.key'}, which cannot be read\n")
     assert not any((tmp_path / "out").iterdir())
+
+
+# A PATH on which every tool is found where it was, but those named.
+def without(folder, *tools):
+    folder.mkdir()
+    for place in filter(os.path.isdir, os.environ["PATH"].split(os.pathsep)):
+        for tool in Path(place).iterdir():
+            if tool.name not in tools and not os.path.lexists(folder / tool.name):
+                (folder / tool.name).symlink_to(tool)
+    return str(folder)
+
+
+# The environment with a stand-in for each tool named, first on PATH: a shell script's lines.
+def standing_in(folder, **scripts):
+    folder.mkdir(exist_ok=True)
+    for tool, script in scripts.items():
+        (folder / tool).write_text(f"#!/bin/sh\n{script}")
+        (folder / tool).chmod(0o755)
+    return {**os.environ, "PATH": f"{folder}{os.pathsep}{os.environ['PATH']}"}
+
+
+# Given a key, which asks for minisign; without cmake too, so that a release that went on would stop at its
+# first build, not build every target.
+@pytest.mark.parametrize("script, gone, said", [
+    ("release/make", ["rpmbuild", "cmake"], "release: rpmbuild missing (Debian: apt install rpm)"),
+    ("release/make", ["minisign", "cmake"], "release: minisign missing (Debian: apt install minisign)"),
+    ("releasecheck/checkrelease", ["minisign"], "checkrelease: minisign missing (Debian: apt install minisign)"),
+])
+def test_a_missing_tool_is_named_with_its_package_before_any_work(tmp_path, script, gone, said):
+    (tmp_path / "key").write_text("")
+    (tmp_path / "out").mkdir()
+    arguments = ["--untested", tmp_path / "out"] if script == "release/make" else [tmp_path / "out", tmp_path / "key"]
+    done = subprocess.run([TOP / script, *arguments], capture_output=True, text=True,
+                          env={**os.environ, "PATH": without(tmp_path / "bin", *gone),
+                               "RANDBLOCKS_SIGNING_KEY": str(tmp_path / "key")})
+    assert (done.returncode, done.stdout + done.stderr) == (2, said + "\n")
+    assert not any((tmp_path / "out").iterdir())
+
+
+# Builds a program and stages the one given.
+CMAKE = """case "$*" in
+  *"--target stage"*) mkdir -p "$2/stage/common/bin" && echo {staged} >"$2/stage/common/bin/randblocks" ;;
+  --build*) mkdir -p "$2" && echo tested >"$2/randblocks" ;;
+esac
+"""
+
+
+# A tree of its own with one row, whose cmake is the one above, and whose suite passes.
+@pytest.mark.parametrize("staged, said", [
+    ("tested", "release: x86_64-macos: built and tested, "),
+    ("another", "release: x86_64-macos: the staged program is not the one its tests ran\n"),
+])
+def test_a_release_packs_only_the_program_its_tests_ran(tmp_path, staged, said):
+    top = tmp_path / "top"
+    shutil.copytree(TOP / "release", top / "release", ignore=shutil.ignore_patterns("__pycache__"))
+    shutil.copy(TOP / "CMakeLists.txt", top)
+    (top / "targets").mkdir()
+    (top / "targets/targets.txt").write_text("".join(line for line in (TOP / "targets/targets.txt").open()
+                                                     if line.startswith(("#", "x86_64-macos "))))
+    done = subprocess.run([top / "release/make", tmp_path / "out"], capture_output=True, text=True,
+                          env={**standing_in(tmp_path / "bin", ctest="", cmake=CMAKE.format(staged=staged)),
+                               "SOURCE_DATE_EPOCH": str(EPOCH), "RANDBLOCKS_SIGNING_KEY": ""})
+    # Where it goes on, its fake build has no source tarball to give.
+    assert done.returncode == 1 and (done.stderr.endswith(said) if staged == "another" else said in done.stderr)

@@ -4,10 +4,12 @@
 import shutil
 import subprocess
 import uuid
+from pathlib import Path
 
 import pytest
 
 from release.commands import TOP
+from release.test_make import standing_in
 
 # The stamp as the shell wrote it, and CI's folders may still hold: read another way than tested's own.
 SHELL_STAMP = r"""cd "$1" && find tests -type f \( -perm -u+x -o -name '*.dll' -o -name '*.cmake' \) -print0 |
@@ -29,18 +31,28 @@ def build():
     shutil.rmtree(folder)
 
 
-@pytest.mark.parametrize("change, passed", [
-    (None, True),
-    ("tests/notes.txt", True),
-    ("randblocks", False),
-    ("tests/sub/tests.cmake", False),
-    ("tests/sub/b.dll", False),
-    ("tests/sub/listing_test", False),
-    ("tests/run", False),
+# Each change: a file's new text, None to remove it, or a Path for a link to it.
+@pytest.mark.parametrize("changes, passed", [
+    ({}, True),
+    ({"tests/notes.txt": "changed"}, True),
+    ({"tests/sub/link": Path("../run")}, True),
+    # A Windows build's program is randblocks.exe.
+    ({"randblocks": None, "randblocks.exe": "program"}, True),
+    ({"randblocks.exe": "changed"}, False),
+    ({"randblocks": "changed"}, False),
+    ({"tests/sub/tests.cmake": "changed"}, False),
+    ({"tests/sub/b.dll": "changed"}, False),
+    ({"tests/sub/listing_test": "changed"}, False),
+    ({"tests/run": "changed"}, False),
 ])
-def test_a_suite_runs_again_only_for_a_changed_program_or_suite(build, change, passed):
-    if change:
-        (build / change).write_text("changed")
+def test_a_suite_runs_again_only_for_a_changed_program_or_suite(build, changes, passed):
+    for change, text in changes.items():
+        if text is None:
+            (build / change).unlink()
+        elif isinstance(text, Path):
+            (build / change).symlink_to(text)
+        else:
+            (build / change).write_text(text)
     done = subprocess.run([TOP / "release/tested", build.name], capture_output=True, text=True)
     # A changed one runs ctest, which finds no preset of that name here.
     assert (done.returncode == 0, (build / "tested").exists()) == (passed, passed)
@@ -51,3 +63,20 @@ def test_refuses_a_build_without_a_program(build):
     (build / "randblocks").unlink()
     done = subprocess.run([TOP / "release/tested", build.name], capture_output=True, text=True)
     assert (done.returncode, done.stderr) == (2, f"tested: {build} holds no program: build it first\n")
+
+
+# Its suite run by a ctest that writes a file of the suite, as gtest's discovery does, and exits with status.
+@pytest.mark.parametrize("status", [0, 3])
+def test_a_suite_that_passed_is_stamped_as_its_run_left_it_and_one_that_failed_not_at_all(build, tmp_path, status):
+    (build / "randblocks").write_text("changed")
+    done = subprocess.run([TOP / "release/tested", build.name], capture_output=True, text=True, env=standing_in(
+        tmp_path, ctest=f'echo "$*" >"{build}/tests/found.cmake"\nexit {status}\n'))
+    assert (build / "tests/found.cmake").read_text() == f"--preset {build.name}\n"
+    if status:
+        line = next(n for n, text in enumerate((TOP / "release/tested").open(), 1) if 'run("ctest"' in text)
+        assert (done.returncode, done.stderr.splitlines()[-1], (build / "tested").exists()) == (
+            1, f"tested: failed at release/tested:{line}: ctest --preset {build.name}: status 3", False)
+    else:
+        stamped = (build / "tested").read_text()
+        subprocess.run(["bash", "-c", SHELL_STAMP, "stamp", build], check=True)
+        assert (done.returncode, stamped) == (0, (build / "tested").read_text())

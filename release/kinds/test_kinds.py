@@ -7,9 +7,11 @@ from types import SimpleNamespace
 
 import pytest
 
-from release.commands import Refused
+from release import project
+from release.commands import TOP, Refused
 from release.kinds import KINDS, artifacts, components, differ
 from release.kinds.signature import key_id
+from release.test_make import standing_in
 
 FACTS = SimpleNamespace(version="1.0.0", release="1")
 
@@ -114,3 +116,31 @@ def test_lists_that_differ_are_refused_with_diffs_lines():
     with pytest.raises(Refused) as refusal:
         differ(["a", "b"], ["a", "c"], "they differ")
     assert str(refusal.value) == "2c2\n< b\n---\n> c\nthey differ"
+
+
+# A signed release of stand-in files, checked where the tools named say yes to everything.
+@pytest.mark.parametrize("yes, said", [
+    ([], None),
+    (["minisign"], "verification passes with a changed {first} and its sum"),
+    (["sha256sum"], "verification passes with a changed {first}"),
+    (["minisign", "sha256sum"], "verification passes with a changed SHA256SUMS"),
+])
+def test_the_signatures_check_fails_where_a_changed_release_would_verify(tmp_path, yes, said):
+    dist = tmp_path / "dist"
+    dist.mkdir()
+    names = [a.name for a in artifacts(project.facts())]
+    for name in names:
+        (dist / name).write_text(name)
+    (dist / "SHA256SUMS").write_text(subprocess.run(["sha256sum", *names], cwd=dist, capture_output=True,
+                                                    text=True, check=True).stdout)
+    subprocess.run(["minisign", "-G", "-W", "-p", tmp_path / "k.pub", "-s", tmp_path / "k.key"], check=True,
+                   stdout=subprocess.DEVNULL)
+    subprocess.run(["minisign", "-S", "-s", tmp_path / "k.key", "-m", dist / "SHA256SUMS"], check=True,
+                   stdout=subprocess.DEVNULL)
+    done = subprocess.run([TOP / "releasecheck/checkrelease", dist, tmp_path / "k.pub"], capture_output=True,
+                          text=True, env=standing_in(tmp_path / "bin", **dict.fromkeys(yes, "")))
+    if said:
+        assert (done.returncode, done.stdout.splitlines()[-1]) == (1, said.format(first=names[0]))
+    else:
+        assert all(f"with a changed {change}: verification fails, as it must" in done.stdout for change in [
+            "SHA256SUMS", f"{names[0]} and its sum", names[0]])
