@@ -59,10 +59,16 @@ def test_a_suite_runs_again_only_for_a_changed_program_or_suite(build, changes, 
     assert ("has passed this suite already" in done.stdout) == passed
 
 
-def test_refuses_a_build_without_a_program(build):
+@pytest.mark.parametrize("args, says", [
+    (["{name}"], "tested: {build} holds no program: build it first\n"),
+    ([], "usage: tested PRESET\n"),
+    (["{name}", "{name}"], "usage: tested PRESET\n"),
+])
+def test_refuses_a_build_without_a_program_or_a_preset(build, args, says):
     (build / "randblocks").unlink()
-    done = subprocess.run([TOP / "release/tested", build.name], capture_output=True, text=True)
-    assert (done.returncode, done.stderr) == (2, f"tested: {build} holds no program: build it first\n")
+    done = subprocess.run([TOP / "release/tested", *(a.format(name=build.name) for a in args)],
+                          capture_output=True, text=True)
+    assert (done.returncode, done.stderr) == (2, says.format(build=build))
 
 
 # Its suite run by a ctest that writes a file of the suite, as gtest's discovery does, and exits with status.
