@@ -1,9 +1,9 @@
 #!/usr/bin/python3 -B
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-# step.py STEP AFTER...: one of CI's steps (a function of .ci/steps.py), once every step AFTER passed, as
-# .ci/steps.mk starts it. It writes build/ci/logs/STEP.log, whose last line names where it failed, and
-# build/ci/status/STEP: its outcome, wall and processor seconds.
+# step.py STEP AFTER...: one step of CI (a function of .ci/steps.py), once every step AFTER passed, as
+# .ci/steps.mk and .ci/ci.py start it: its log in build/ci/logs/STEP.log, whose last line names where
+# it failed, and its outcome, wall and processor seconds in build/ci/status/STEP.
 import os
 import re
 import resource
@@ -12,7 +12,10 @@ import sys
 import time
 from pathlib import Path
 
-TOP = Path(__file__).resolve().parents[1]
+sys.path[0] = str(Path(__file__).resolve().parents[1])
+from release import commands  # noqa: E402
+from release.commands import TOP  # noqa: E402
+
 CI = TOP / "build/ci"
 
 
@@ -57,6 +60,7 @@ def runstep(step, after):
     say(f"{outcome:<7} {step}, {wall} s")
 
 
+
 if __name__ == "__main__":
     os.environ.setdefault("RANDBLOCKS_CI_START", str(int(time.time())))
-    runstep(sys.argv[1], sys.argv[2:])
+    commands.main(lambda: runstep(sys.argv[1], sys.argv[2:]), "run")
