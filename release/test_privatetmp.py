@@ -4,7 +4,6 @@
 import os
 import subprocess
 import tempfile
-import uuid
 
 import pytest
 
@@ -35,12 +34,12 @@ def test_refuses_without_a_command_or_a_tool(tmp_path, gone, arguments, status, 
     (["setpriv", "--reuid=1234", "--regid=1234", "--clear-groups"], 1234),
 ])
 def test_the_command_runs_in_a_tmp_of_its_own_as_nobody_for_root_else_as_its_caller(caller, uid):
-    left = f"/tmp/privatetmp-{uuid.uuid4().hex}"
-    # What lies in /tmp outside, such as this file, it does not see.
+    # What lies in /tmp outside, such as this file, it does not see; what it makes there stays inside.
     with tempfile.NamedTemporaryFile(dir="/tmp"):
-        done = subprocess.run([*caller, PRIVATETMP, "sh", "-c", f'ls -A /tmp; pwd; echo "$TMPDIR"; id -u; touch {left}'
+        done = subprocess.run([*caller, PRIVATETMP, "sh", "-c", 'ls -A /tmp; pwd; echo "$TMPDIR"; id -u; mktemp'
                                ' && exit 7'], capture_output=True, text=True)
-    assert (done.returncode, done.stdout) == (7, f"/tmp\n/tmp\n{uid}\n")
+    *said, left = done.stdout.splitlines()
+    assert (done.returncode, said, left.startswith("/tmp/")) == (7, ["/tmp", "/tmp", str(uid)], True), done.stdout
     assert not os.path.lexists(left)
 
 
