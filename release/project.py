@@ -11,6 +11,8 @@ FACTS = {
     "description": ("CMakeLists.txt", r'^project\(randblocks .*DESCRIPTION "([^"]+)"'),
     "release": ("release/stage/packaging.cmake", r"^set\(RANDBLOCKS_PACKAGE_RELEASE ([0-9]+)\)$"),
     "licence": ("release/stage/packaging.cmake", r"^set\(RANDBLOCKS_LICENCE ([^)]+)\)$"),
+    "maintainer": ("release/stage/packaging.cmake", r'^set\(RANDBLOCKS_MAINTAINER "([^"]+)"'),
+    "homepage": ("release/stage/packaging.cmake", r'^set\(RANDBLOCKS_HOMEPAGE "([^"]+)"\)$'),
 }
 
 

@@ -30,6 +30,7 @@ add_custom_target(stage COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
 
 set(RANDBLOCKS_MAINTAINER "The randblocks authors <randblocks@example.org>"
     CACHE STRING "Maintainer of the Debian package, as Name <address>")
+set(RANDBLOCKS_HOMEPAGE "https://randblocks.example.org/")
 include(${PROJECT_SOURCE_DIR}/cmake/news.cmake)
 
 # CPack then hands every value below to cpack exactly as written here.
