@@ -119,3 +119,24 @@ def test_statements(text, parts, statements):
                           "file(WRITE ${OUT} \"${lines}\")\n")
         subprocess.run(["cmake", f"-DOUT={folder}/out", "-P", script], check=True)
         assert (Path(folder) / "out").read_text().split("\n") == statements
+
+
+ORIGINS = TEXTS.parent / "origins.cmake"
+
+
+# Each member the program holds must be of a part someone has read; a library without "holds"
+# rows is its whole copyright file's.
+@pytest.mark.parametrize("members, parts, error", [
+    (["libmingw32.a(crt1.o)", "libkernel32.a(libkernel32s00282.o)"], "holds ^libmingw32\\\\.a\\\\(;holds s[0-9]+\\\\.o", ""),
+    (["libmingw32.a(crt1.o)", "libmingwex.a(pformat.o)"], "files *;holds ^libmingw32\\\\.a\\\\(",
+     "lib: the program holds libmingwex.a(pformat.o), which no part of release/bom/parts.txt covers"),
+    (["libmingwex.a(pformat.o)"], "files *", ""),
+])
+def test_parts_hold(members, parts, error):
+    with tempfile.TemporaryDirectory() as folder:
+        script = Path(folder) / "hold.cmake"
+        entry = '{"name": "lib", "members": [%s]}' % ", ".join(f'"{member}"' for member in members)
+        script.write_text(f"cmake_minimum_required(VERSION 3.25)\ninclude({ORIGINS})\n"
+                          f"randblocks_parts_hold(error [[{entry}]] \"{parts}\")\nfile(WRITE ${{OUT}} \"${{error}}\")\n")
+        subprocess.run(["cmake", f"-DOUT={folder}/out", "-P", script], check=True)
+        assert (Path(folder) / "out").read_text() == error
