@@ -5,7 +5,35 @@ import hashlib
 import json
 
 from release.commands import TOP, Failed, Refused, run
-from release.kinds import Artifact, Kind
+from release.kinds import Artifact, Kind, told
+
+
+REVIEWED = TOP / "releasecheck/reviewed"
+
+
+def reviewed(name, bom):
+    """Each library's licence and copyright statements are those someone read in its source, by hand, for
+    that version (releasecheck/reviewed/NAME-VERSION): a new version fails until its file is written."""
+    for library in bom.get("components", []):
+        who = f"{library.get('name')} {library.get('version')}"
+        file = REVIEWED / f"{library.get('name')}-{library.get('version')}"
+        if not file.is_file():
+            raise Refused(f"{name}: {who} is unreviewed: no {file.relative_to(TOP)} says its licence and"
+                          " copyright statements")
+        lines = [line for line in file.read_text().splitlines() if not line.startswith("#")]
+        licence = " AND ".join(each.get("expression", each.get("license", {}).get("id", "")) for each in
+                               library.get("licenses", []))
+        if told(lines, "licence") != [licence]:
+            raise Refused(f"{name}: {who}: its licence {licence} is not the one reviewed,"
+                          f" {' '.join(told(lines, 'licence'))} ({file.relative_to(TOP)})")
+        said, statements = library.get("copyright", "").split("\n"), told(lines, "statement")
+        for statement in said:
+            if statement not in statements:
+                raise Refused(f"{name}: {who}: its copyright statement \"{statement}\" is not one reviewed in"
+                              f" {file.relative_to(TOP)}")
+        for statement in statements:
+            if statement not in said:
+                raise Refused(f"{name}: {who}: it drops the reviewed copyright statement \"{statement}\"")
 
 
 class Sbom(Kind):
@@ -39,7 +67,9 @@ class Sbom(Kind):
             check.boms[target] = run("node", TOP / "releasecheck/components", check.dist / name).splitlines()
         except Failed as failure:
             raise Refused(failure.stderr.rstrip())
-        print(f"  {name}: each component's version its release's, and its purl, CPE and pedigree of it")
+        reviewed(name, json.loads((check.dist / name).read_text()))
+        print(f"  {name}: each component's version its release's, and its purl, CPE and pedigree of it;"
+              " each library's licence and copyright statements those reviewed")
 
     def check(self, check, name, target):
         """It names this version, the source tarball and the program an archive checked before held."""
