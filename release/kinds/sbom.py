@@ -4,8 +4,28 @@
 import hashlib
 import json
 
+from release import project, record
 from release.commands import TOP, Failed, Refused, run
 from release.kinds import Artifact, Kind
+
+# The system of a row, as its package URL's os qualifier and the target's own name say it.
+SYSTEMS = {"Linux": "linux", "Darwin": "macos", "Windows": "windows"}
+
+
+def platform(target):
+    """The processors and system the target's program runs on: a row's own, or those of the shares
+    the universal program joins."""
+    from release.kinds import KINDS
+    rows = {row.name: row for row in record.rows()}
+    shares = [rows[target]] if target in rows else KINDS["universal"].shares(rows.values())
+    return ",".join(row.processor for row in shares), SYSTEMS[shares[0].system]
+
+
+# What the bill of materials states of the program beside the build's own account of it.
+def facts(release, target):
+    arch, system = platform(target)
+    return json.dumps({"target": target, "version": release.version, "arch": arch, "os": system,
+                       "maintainer": project.fact("maintainer"), "homepage": project.fact("homepage")})
 
 
 class Sbom(Kind):
@@ -27,7 +47,7 @@ class Sbom(Kind):
         run("cmake", f"-DLINKED={';'.join(map(str, linked))}", "-DORIGINS=ON", "-DRELEASE=ON",
             f"-DLICENSE={release.top / 'LICENSE'}", "-P", release.top / "release/bom/sbom.cmake",
             stdout=None, stderr=None)
-        run(release.top / "release/bom/write", target, release.version, program, tarball, release.out / name,
+        run(release.top / "release/bom/write", facts(release, target), program, tarball, release.out / name,
             *linked, env={"NODE_PATH": bom / "node_modules"}, stdout=None, stderr=None)
 
     def folder(self, name):
