@@ -41,6 +41,14 @@ def shares(target):
     return [rows[target]] if target in rows else KINDS["universal"].shares(rows.values())
 
 
+def serial(text):
+    """The serial number of the bill of materials text: the UUID (version 5) of its text without it, in
+    the namespace of the project's homepage, as release/bom/write makes it."""
+    namespace = uuid.uuid5(uuid.NAMESPACE_URL, project.fact("homepage"))
+    unnumbered = "\n".join(line for line in text.split("\n") if not line.startswith('  "serialNumber": '))
+    return f"urn:uuid:{uuid.uuid5(namespace, unnumbered)}"
+
+
 # What the bill of materials states of the program beside the build's own account of it.
 def facts(release, target):
     arch, system = platform(target)
@@ -113,12 +121,10 @@ class Sbom(Kind):
             self.came(name, *origin.split(" "))
         print(f"  {name}: the tools that built it, {' '.join(tools)}, and each origin's SHA-256 that of its source")
         # Last, as a fault planted anywhere in it changes the content it is made of.
-        text = (check.dist / name).read_text()
-        serial = uuid.uuid5(uuid.uuid5(uuid.NAMESPACE_URL, project.fact("homepage")),
-                            "\n".join(line for line in text.split("\n") if not line.startswith('  "serialNumber": ')))
-        if bom.get("serialNumber") != f"urn:uuid:{serial}":
-            raise Refused(f"{name}: its serial number {bom.get('serialNumber')} is not urn:uuid:{serial}, the UUID"
-                          " (version 5) of its content")
+        made = serial((check.dist / name).read_text())
+        if bom.get("serialNumber") != made:
+            raise Refused(f"{name}: its serial number {bom.get('serialNumber')} is not {made}, the UUID (version 5)"
+                          " of its content")
         print(f"  {name}: its serial number the UUID of its content")
 
     def came(self, name, component, purl, url, sha256):
