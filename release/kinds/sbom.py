@@ -25,6 +25,8 @@ def platform(target):
 # The tools that build a program, by its row's compiler: those of its toolchain file, targets/NAME.cmake.
 BUILT_BY = {"zig": ["clang", "zig"], "llvm": ["clang", "lld", "zig"], "mingw": ["binutils", "gcc"],
             "debian": ["binutils", "gcc"]}
+# What joins the shares of the universal program.
+JOINED_BY = ["llvm"]
 # Who makes randblocks, as the packages name their maintainer "NAME <EMAIL>".
 VENDOR = "The randblocks authors"
 
@@ -76,7 +78,7 @@ class Sbom(Kind):
             f"-DLICENSE={release.top / 'LICENSE'}", "-P", release.top / "release/bom/sbom.cmake",
             stdout=None, stderr=None)
         run(release.top / "release/bom/write", facts(release, target), program, tarball, release.out / name,
-            *linked, env={"NODE_PATH": bom / "node_modules"}, stdout=None, stderr=None)
+            *linked, *release.tools.get(target, []), env={"NODE_PATH": bom / "node_modules"}, stdout=None, stderr=None)
 
     def folder(self, name):
         return None
@@ -113,7 +115,8 @@ class Sbom(Kind):
         if (unquote(qualifiers.get("arch", "")), qualifiers.get("os")) != (arch, system):
             raise Refused(f"{name}: its purl {program['purl']} names not the arch {arch} and os {system} of {target}")
         print(f"  {name}: randblocks by {VENDOR}, its purl of {arch} {system}")
-        tools = sorted(dict.fromkeys(tool for row in shares(target) for tool in BUILT_BY[row.compiler]))
+        tools = sorted({tool for row in shares(target) for tool in BUILT_BY[row.compiler]}
+                       | set(JOINED_BY if target not in check.rows else []))
         if sorted(set(told(check.boms[target], "tool"))) != tools:
             raise Refused(f"{name} names the tools {' '.join(told(check.boms[target], 'tool'))}: not those that"
                           f" built {target}, {' '.join(tools)}")
