@@ -1,8 +1,9 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
 # What the program is linked with, as the build itself finds it, for the
-# release's bill of materials: the compilers that built it, and each library
-# linked into it statically, with its version. A static program hides its
+# release's bill of materials: the tools that built it (compilers, linker,
+# SDK; under the key compilers), and each library linked into it
+# statically, with its version. A static program hides its
 # C library from scanners; this names it. Nothing here is written by hand:
 # the versions come from the compiler (CMake's detection of it, the macros
 # of the C and C++ libraries' headers) and from zig itself, and which
