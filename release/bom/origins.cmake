@@ -41,6 +41,10 @@ if(ziglib)
   string(REGEX REPLACE ".*/" "" zigname "${zigpackage}")
   string(REGEX REPLACE "^@" "" publisher "${zigscope}")
   set(zigsupplier "{\"name\": \"${publisher}\", \"url\": [\"https://www.npmjs.com/~${publisher}\", \"${repository}\"]}")
+  # What zig brings came in that package, as did zig itself.
+  set(zigsum "{\"alg\": \"SHA-256\", \"content\": \"${zigsha256}\"}")
+  set(zigurl "https://registry.npmjs.org/${zigpackage}/-/${zigname}-${zigversion}.tgz")
+  set(zigdistribution "[{\"type\": \"distribution\", \"url\": \"${zigurl}\", \"hashes\": [${zigsum}]}]")
 endif()
 
 # randblocks_origin(OUT ENTRY KIND): ENTRY, of the libraries or compilers
@@ -59,6 +63,7 @@ function(randblocks_origin out entry kind)
   set(builtusing "")
   if(row AND (account STREQUAL "symbols" OR name STREQUAL "zig"))
     string(JSON entry SET "${entry}" supplier "${zigsupplier}")
+    string(JSON entry SET "${entry}" externalReferences "${zigdistribution}")
   endif()
   if(NOT row)
     set(error "${name}: no licence is known for it (release/bom/licences.txt)")
@@ -67,11 +72,14 @@ function(randblocks_origin out entry kind)
     randblocks_purl_part(scope "${zigscope}" "")
     set(purl "pkg:npm/${scope}/${zigname}@${zigversion}")
     set(notice ${ziglib}/../LICENSE)
-    set(sum "{\"alg\": \"SHA-256\", \"content\": \"${zigsha256}\"}")
-    string(JSON entry SET "${entry}" hashes "[${sum}]")
-    set(url "https://registry.npmjs.org/${zigpackage}/-/${zigname}-${zigversion}.tgz")
-    string(JSON entry SET "${entry}" externalReferences
-           "[{\"type\": \"distribution\", \"url\": \"${url}\", \"hashes\": [${sum}]}]")
+    string(JSON entry SET "${entry}" hashes "[${zigsum}]")
+    # Where Debian's clang builds for macOS, zig brings only the SDK.
+    set(role "zig ${zigversion}, whose clang compiled it and whose linker linked it")
+    if(NOT account STREQUAL "symbols")
+      string(CONCAT role "zig ${zigversion}'s macOS SDK, which it was built against: "
+             "macOS 11's headers (lib/libc/include) and libSystem's stub (lib/libc/darwin)")
+    endif()
+    string(JSON entry SET "${entry}" description "\"${role}\"")
   elseif(account STREQUAL "symbols" AND kind STREQUAL "compilers")
     # zig's clang is part of zig itself: LLVM's, whose licence zig ships
     # with LLVM's libraries.
@@ -99,7 +107,11 @@ function(randblocks_origin out entry kind)
       set(shown "zig ${zigversion}'s ${shown}")
     endif()
   else()
+    # A tool is found by its path in the build, the compiler by CMake's.
     set(file "${compilerpath}")
+    if(toolpaths MATCHES "(^|;)${name}=([^;]+)")
+      set(file "${CMAKE_MATCH_2}")
+    endif()
     set(type application)
     if(kind STREQUAL "libraries")
       string(JSON file ERROR_VARIABLE none GET "${entry}" archives 0)
@@ -115,6 +127,18 @@ function(randblocks_origin out entry kind)
       set(notice ${deb_copyright})
       set(shown ${notice})
       set(purl ${deb_purl})
+      # One package may hold several libraries (libgcc and libssp): each
+      # is named by its archive's path in it, or that of the folder of its
+      # archives (mingw-w64's).
+      if(kind STREQUAL "libraries")
+        string(REGEX REPLACE "^/" "" subpath "${deb_file}")
+        string(JSON archives LENGTH "${entry}" archives)
+        if(archives GREATER 1)
+          cmake_path(GET subpath PARENT_PATH subpath)
+        endif()
+        randblocks_purl_part(subpath "${subpath}" "/")
+        string(APPEND purl "#${subpath}")
+      endif()
       set(builtusing "${deb_source} (= ${deb_sourceversion})")
       randblocks_from_debian(entry "${entry}" ${type} error)
       string(CONCAT said "Debian's package ${deb_package} ${deb_version} (${deb_architecture}), built from "
@@ -148,8 +172,17 @@ function(randblocks_origin out entry kind)
     string(JSON entry SET "${entry}" licence "\"${spdx}\"")
     string(JSON entry SET "${entry}" purl "\"${purl}\"")
     string(JSON version GET "${entry}" version)
+    # A library that is a part of its product (libgcc, of gcc) says which
+    # in the CPE's last field, so that no two components share one CPE,
+    # and a criterion for the product, which leaves that field ANY, still
+    # matches it.
+    set(other "*")
+    if(product AND NOT product MATCHES ":${name}$")
+      # Escaped as a CPE escapes, then as JSON does.
+      string(REGEX REPLACE "([^A-Za-z0-9_.-])" "\\\\\\\\\\1" other "${name}")
+    endif()
     if(product)
-      string(JSON entry SET "${entry}" cpe "\"cpe:2.3:a:${product}:${version}:*:*:*:*:*:*:*\"")
+      string(JSON entry SET "${entry}" cpe "\"cpe:2.3:a:${product}:${version}:*:*:*:*:*:*:${other}\"")
     endif()
     file(READ "${notice}" text)
     set(parts "")
