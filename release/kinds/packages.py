@@ -130,7 +130,8 @@ class Rpm(Package):
         insist(not optflags, f"{name} says OPTFLAGS: {optflags}, flags the program was not built with")
         self.maintained(check, name, [("URL", "homepage", url), ("Packager", "maintainer", packager)])
         changelog = run("rpm", "-qp", "--changelog", file)
-        news = rpm_changelog((check.source / "NEWS.md").read_text(), packager, check.facts.release)
+        news = rpm_changelog((check.source / "NEWS.md").read_text(), project.fact("maintainer", top=check.source),
+                             check.facts.release)
         if changelog != news:
             raise Refused(f"{changelog}{name}: its changelog is not NEWS.md's, entry by entry")
         bundled = [line for line in run("rpm", "-qp", "--provides", file).splitlines() if line.startswith("bundled(")]
