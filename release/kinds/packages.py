@@ -29,7 +29,6 @@ class Package(Kind):
         logged(release, name, f"release: {name}: CPack failed", ["cmake", "--build", build, "--target", self.name])
         shutil.copy(build / name, release.out)
 
-    # It installs, runs and is removed in an empty root, leaving nothing but its database.
     # Who made it and where the project lives, as the release's own source states them.
     def maintained(self, check, name, said):
         for field, fact, value in said:
@@ -37,6 +36,7 @@ class Package(Kind):
             if value != stated:
                 raise Refused(f"{name} says {field}: {value or 'nothing'}, not the project's {stated}")
 
+    # It installs, runs and is removed in an empty root, leaving nothing but its database.
     def installs(self, check, name, target, root, install, remove, db):
         install()
         check.ran(name, root, target, "/usr/bin/randblocks")
