@@ -47,9 +47,16 @@ function(randblocks_debian file)
   if(aptget)
     execute_process(COMMAND ${aptget} download --print-uris ${package}:${architecture}=${version}
                     OUTPUT_VARIABLE said RESULT_VARIABLE failed ERROR_QUIET)
-    if(NOT failed AND said MATCHES "^'([^']+)' [^ ]+ [0-9]+ SHA256:([0-9a-f]+)\n?$")
-      set(uri "${CMAKE_MATCH_1}")
+    # Named at Debian's own address, not this machine's mirror, so that the
+    # bill of materials is the same from any machine; the security archive's
+    # files lie under pool/updates.
+    if(NOT failed AND said MATCHES "^'[^']+/(pool/[^']+)' [^ ]+ [0-9]+ SHA256:([0-9a-f]+)\n?$")
+      set(filename "${CMAKE_MATCH_1}")
       set(sha256 "${CMAKE_MATCH_2}")
+      set(uri "https://deb.debian.org/debian/${filename}")
+      if(filename MATCHES "^pool/updates/")
+        set(uri "https://deb.debian.org/debian-security/${filename}")
+      endif()
     endif()
   endif()
   set(json "")
@@ -83,10 +90,12 @@ endfunction()
 function(randblocks_from_debian out entry type error)
   string(JSON name GET "${entry}" name)
   string(JSON version GET "${entry}" version)
+  # Only a release must sum what each library came in: a build's own suite
+  # passes where apt's lists are gone or older than what is installed.
   if(NOT deb_sha256)
     string(CONCAT lost "${name}: apt knows no .deb of ${deb_package} ${deb_version}, so nothing sums what it came "
            "in (apt-get update, or the archive no longer has that version)")
-    set(${error} "${lost}" PARENT_SCOPE)
+    string(JSON entry SET "${entry}" unsummed "\"${lost}\"")
   endif()
   if(NOT version MATCHES "^[0-9]+(\\.[0-9]+)+$")
     string(JSON entry SET "${entry}" version "\"${deb_upstream}\"")

@@ -194,6 +194,12 @@ if(RANDBLOCKS_LD64)
 elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-prog-name=ld OUTPUT_VARIABLE ld
                   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  # A bare name is the one on PATH: dpkg takes a bare name for a pattern,
+  # which any package's file matches.
+  if(NOT IS_ABSOLUTE "${ld}")
+    find_program(ld_path "${ld}" REQUIRED NO_CACHE)
+    set(ld "${ld_path}")
+  endif()
   set(linker binutils ${ld})
 endif()
 if(linker)

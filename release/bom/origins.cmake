@@ -244,8 +244,8 @@ function(randblocks_parts_hold error entry parts)
   endforeach()
 endfunction()
 
-# randblocks_origin_errors(LINKED OUT): every error that LINKED's libraries
-# and compilers carry, as a list.
+# randblocks_origin_errors(LINKED OUT [FIELD...]): every error that LINKED's
+# libraries and compilers carry, and those of each FIELD, as a list.
 function(randblocks_origin_errors linked out)
   set(errors "")
   foreach(kind IN ITEMS libraries compilers)
@@ -253,10 +253,12 @@ function(randblocks_origin_errors linked out)
     if(count GREATER 0)
       math(EXPR last "${count} - 1")
       foreach(at RANGE ${last})
-        string(JSON error ERROR_VARIABLE none GET "${linked}" ${kind} ${at} error)
-        if(NOT none)
-          list(APPEND errors "${error}")
-        endif()
+        foreach(field IN ITEMS error ${ARGN})
+          string(JSON error ERROR_VARIABLE none GET "${linked}" ${kind} ${at} ${field})
+          if(NOT none)
+            list(APPEND errors "${error}")
+          endif()
+        endforeach()
       endforeach()
     endif()
   endforeach()
