@@ -8,7 +8,7 @@ import shutil
 import subprocess
 import sys
 
-from release import record
+from release import kinds, record
 from release.commands import TOP, Failed, Refused, insist, run
 from release.kinds import Artifact, Kind, components, logged, told
 
@@ -86,15 +86,16 @@ class Rpm(Package):
     make_tools, check_tools = ("rpmbuild",), ("rpm", "rpmlint", "bsdtar")
 
     def files(self, facts, row):
-        return [Artifact(f"randblocks-{facts.version}-{facts.release}.{row.processor}.rpm", self.name, row.name)]
+        return [Artifact(f"randblocks-{facts.version}-{facts.release}.{row.processor}.rpm", self.name, row.name),
+                *kinds.KINDS["srpm"].files(facts, row)]
 
     def members(self, path):
         # Without the links of build ids that rpm makes itself.
         listed = run("rpm", "-qp", "--qf", "[%{FILEMODES:perms} %{FILENAMES}\n]", path).splitlines()
         return [line.split(" ", 1)[1].lstrip("/") for line in listed if line[0] not in "dl"]
 
-    # Its name, licence and processor; each library linked in, as a bundled one; and it installs,
-    # runs and is removed in an empty root.
+    # Its name, licence and processor; the release's source RPM, as its source; each library linked
+    # in, as a bundled one; and it installs, runs and is removed in an empty root.
     def check(self, check, name, target):
         file = check.dist / name
         check.holds(name, self.name, target, check.work / f"{name}.d")
@@ -108,6 +109,9 @@ class Rpm(Package):
         if (name, rname, rlicence, rarch) != (f"{rname}-{rversion}-{rrelease}.{rarch}.rpm", "randblocks", licence,
                                                check.rows[target].processor):
             raise Refused(f"{name}: {said}; its licence must be {licence}")
+        source = run("rpm", "-qp", "--qf", "%{SOURCERPM}", file)
+        srpm = kinds.KINDS["srpm"].files(check.facts, None)[0].name
+        insist(source == srpm, f"{name} names {source} as its source, not the release's source RPM {srpm}")
         bundled = [line for line in run("rpm", "-qp", "--provides", file).splitlines() if line.startswith("bundled(")]
         if bundled != [f"bundled({library.split()[0]}) = {library.split()[1]}" for library in check.linkedin(target)]:
             raise Refused(f"{name} provides ({chr(10).join(bundled)}) other bundled libraries than its bill of"
@@ -118,8 +122,8 @@ class Rpm(Package):
         run(*rpm, "--initdb")
         self.installs(check, name, target, root, lambda: run(*rpm, "--install", "--ignorearch", file),
                       lambda: run(*rpm, "--erase", "randblocks"), "var/lib/rpm")
-        print(f"  {name}: {rarch}, {rlicence}, {','.join(bundled) or 'nothing bundled'}, rpmlint clean;"
-              " installed, run and removed")
+        print(f"  {name}: {rarch}, {rlicence}, {','.join(bundled) or 'nothing bundled'}, from {source},"
+              " rpmlint clean; installed, run and removed")
 
 
 class Pacman(Package):
