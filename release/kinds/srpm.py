@@ -33,16 +33,23 @@ class Srpm(Kind):
     def rows(self, rows):
         return [row for row in rows if "rpm" in record.words(row.released)]
 
-    # The spec with its words filled in: the facts, and each processor's preset.
-    def spec(self, version, release, epoch):
-        rows = self.rows(record.rows())
+    # The spec with its words filled in: the facts, and each processor's preset, with the licence
+    # of its program and the libraries linked in, as bundled ones, as its RPM says them
+    # (build/NAME/bundled.cmake).
+    def spec(self, release):
+        presets = []
+        for row in self.rows(record.rows()):
+            said = dict(re.findall(r'^set\(randblocks_(\w+) "(.*)"\)$',
+                                   (release.builds[row.name] / "bundled.cmake").read_text(), re.M))
+            presets.append(f"%ifarch {row.processor}\n%define preset {row.name}\n"
+                           f"License:       {said['licence_expression']}\n"
+                           + (f"Provides:      {said['bundled']}\n" if said["bundled"] else "") + "%endif")
         description = project.fact("description")
         words = {
-            "VERSION": version, "RELEASE": release, "SUMMARY": description[0].upper() + description[1:],
-            "LICENCE": project.fact("licence"), "HOMEPAGE": project.fact("homepage"),
-            "PACKAGER": project.fact("maintainer"), "PROCESSORS": " ".join(row.processor for row in rows),
-            "PRESETS": "\n".join(f"%ifarch {row.processor}\n%define preset {row.name}\n%endif" for row in rows),
-            "DAY": time.strftime("%a %b %d %Y", time.gmtime(epoch)),
+            "VERSION": release.version, "RELEASE": release.release, "SUMMARY": description[0].upper() + description[1:],
+            "HOMEPAGE": project.fact("homepage"), "PACKAGER": project.fact("maintainer"),
+            "PROCESSORS": " ".join(row.processor for row in self.rows(record.rows())), "PRESETS": "\n".join(presets),
+            "DAY": time.strftime("%a %b %d %Y", time.gmtime(release.epoch)),
             "DESCRIPTION": (TOP / "release/packages/description.txt").read_text().strip(),
         }
         return re.sub(r"@([A-Z]+)@", lambda word: words[word[1]], SPEC.read_text())
@@ -56,7 +63,7 @@ class Srpm(Kind):
         tarball = kinds.KINDS["source"].files(release, None)[0].name
         shutil.copy(release.out / tarball, top / "SOURCES")
         spec = top / "SOURCES/randblocks.spec"
-        spec.write_text(self.spec(release.version, release.release, release.epoch))
+        spec.write_text(self.spec(release))
         for file in spec, top / "SOURCES" / tarball:
             file.chmod(0o644)
             os.utime(file, (release.epoch, release.epoch))
