@@ -54,8 +54,10 @@ class Srpm(Kind):
         }
         return re.sub(r"@([A-Z]+)@", lambda word: words[word[1]], SPEC.read_text())
 
-    # rpmbuild packs the tarball and the spec as they stand, their times brought to the epoch. It
-    # keeps the spec as it expands it, folders too, so those are named from the folder it runs in.
+    # rpmbuild packs the tarball and the spec as they stand, their times brought to the epoch, and
+    # their owner: it runs as root of a user namespace of its own, where the builder's files are
+    # root's. It keeps the spec as it expands it, folders too, so those are named from the folder
+    # it runs in.
     def make(self, release, name, target):
         top = release.work / "srpm"
         shutil.rmtree(top, ignore_errors=True)
@@ -67,10 +69,10 @@ class Srpm(Kind):
         for file in spec, top / "SOURCES" / tarball:
             file.chmod(0o644)
             os.utime(file, (release.epoch, release.epoch))
+        folders = [f"--define=_{folder}dir {path}" for folder, path in (
+            ("top", "."), ("source", "SOURCES"), ("spec", "SOURCES"), ("build", "BUILD"))]
         logged(release, name, f"release: {name}: rpmbuild failed",
-               ["rpmbuild", "-bs", *(f"--define=_{folder}dir {path}" for folder, path in (
-                   ("top", "."), ("source", "SOURCES"), ("spec", "SOURCES"), ("build", "BUILD"))), spec],
-               cwd=top)
+               ["unshare", "--map-root-user", "rpmbuild", "-bs", *folders, spec], cwd=top)
         shutil.copy(top / "SRPMS" / name, release.out)
 
     def members(self, path):
@@ -91,11 +93,8 @@ class Srpm(Kind):
         sums = [hashlib.sha256(path.read_bytes()).hexdigest() for path in (tree / check.tarball, check.dist /
                                                                             check.tarball)]
         insist(sums[0] == sums[1], f"{name}: its {check.tarball} is not the release's")
-        try:
-            said = run("rpmspec", "-q", "--srpm", "--qf", "%{NAME}-%{VERSION}-%{RELEASE}.src.rpm [%{EXCLUSIVEARCH} ]",
-                       tree / spec, stderr=subprocess.STDOUT).split()
-        except Failed as failure:
-            raise Refused(f"{failure.stdout}{name}: rpmspec cannot read its {spec}")
+        said = run("rpmspec", "-q", "--srpm", "--qf", "%{NAME}-%{VERSION}-%{RELEASE}.src.rpm [%{EXCLUSIVEARCH} ]",
+                   tree / spec).split()
         processors = [row.processor for row in self.rows(check.rows.values())]
         insist(said == [name, *processors], f"{name}: its {spec} makes {' '.join(said)}, not {name} for"
                f" {' '.join(processors)}")
