@@ -18,6 +18,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 import roots  # noqa: E402
 from release import commands, markdown, project, record  # noqa: E402
 from release.commands import TOP, require, run  # noqa: E402
+from release.kinds import differ  # noqa: E402
 
 VERSION = project.fact("version")
 SOURCETARBALL = TOP / f"build/tarball/randblocks-{VERSION}.tar.gz"
@@ -455,6 +456,32 @@ def sbom():
 
 # Copies of the release, each with a fault planted and its sums mended: its check, by the scripts of its
 # own source tarball, must fail on each, naming it (releasecheck/faults).
+# The source RPM rebuilt as a user of an RPM system would, for this machine's processor; its
+# build dependencies go unchecked, as Debian's rpm database knows no package. It must make the
+# release's RPM for that processor: its licence, what it provides and its files, byte for byte.
+def srpm():
+    work, release = TOP / "build/ci/srpm", project.fact("release")
+    arch = run("rpm", "--eval", "%{_arch}").strip()
+    name = f"randblocks-{VERSION}-{release}.{arch}.rpm"
+    shutil.rmtree(work, ignore_errors=True)
+    show("rpmbuild", "--rebuild", "--nodeps", f"--define=_topdir {work}",
+         f"build/dist/randblocks-{VERSION}-{release}.src.rpm")
+    rpms, trees = [work / "RPMS" / arch / name, TOP / "build/dist" / name], [work / "rebuilt", work / "released"]
+    for rpm, tree in zip(rpms, trees):
+        tree.mkdir(parents=True)
+        run("bsdtar", "-xf", rpm, "-C", tree)
+    said = [run("rpm", "-qp", "--qf", "License: %{LICENSE}\n", rpm) + run("rpm", "-qp", "--provides", rpm)
+            for rpm in rpms]
+    differ(said[0].splitlines(), said[1].splitlines(), f"srpm: {name}, rebuilt (<), states another licence or"
+           " provides other than the release's (>)")
+    files = [sorted(str(f.relative_to(tree)) for f in tree.rglob("*") if f.is_file()) for tree in trees]
+    differ(files[0], files[1], f"srpm: {name}, rebuilt (<), holds other files than the release's (>)")
+    changed = [file for file in files[0] if (trees[0] / file).read_bytes() != (trees[1] / file).read_bytes()]
+    require(not changed, f"srpm: {name}, rebuilt, differs from the release's in {' '.join(changed)}")
+    print(f"srpm: {name}, rebuilt from the source RPM: its licence, what it provides and its {len(files[0])} files"
+          " are the release's")
+
+
 def releasefaults():
     with tempfile.TemporaryDirectory() as faults:
         run("tar", "-xzf", f"build/dist/randblocks-{VERSION}.tar.gz", "-C", faults)

@@ -21,7 +21,7 @@ TOOLS = {
     "apt-cache": "apt", "bsdtar": "libarchive-tools", "cmake": "cmake", "debian": "python3-debian", "g++": "g++", "lintian": "lintian",
     "llvm-lipo|llvm-lipo-14": "llvm", "makepkg": "makepkg", "minisign": "minisign",
     "node": "nodejs", "npm": "npm", "pacman": "pacman-package-manager", "rpm": "rpm",
-    "rpmbuild": "rpm", "rpmlint": "rpmlint", "unzip": "unzip", "zip": "zip", "zstd": "zstd",
+    "rpmbuild": "rpm", "rpmspec": "rpm", "rpmlint": "rpmlint", "unzip": "unzip", "zip": "zip", "zstd": "zstd",
 }
 MODULES = {"debian"}
 
@@ -53,14 +53,14 @@ class Kind:
         pass
 
 
-# Runs each command in the tree's top, as cmake --preset reads the presets of the current folder,
+# Runs each command in the tree's top (or cwd), as cmake --preset reads the presets of the current folder,
 # its output to the work folder's NAME.log, which a failure shows before said; returns the last
 # one's output where out is subprocess.PIPE.
-def logged(release, name, said, *commands, input=None, out=None):
+def logged(release, name, said, *commands, input=None, out=None, cwd=None):
     log = release.work / f"{name}.log"
     with log.open("w") as written:
         try:
-            return [run(*command, cwd=release.top, input=input, stdout=out or written, stderr=written)
+            return [run(*command, cwd=cwd or release.top, input=input, stdout=out or written, stderr=written)
                     for command in commands][-1]
         except Failed:
             sys.stderr.write(log.read_text())
@@ -123,8 +123,8 @@ def artifacts(facts, rows=None):
     return listed
 
 
-from release.kinds import archives, packages, sbom, signature  # noqa: E402  (they subclass Kind)
+from release.kinds import archives, packages, sbom, signature, srpm  # noqa: E402  (they subclass Kind)
 
 KINDS = {kind.name: kind for kind in (archives.Source(), archives.TarGz(), archives.Zip(), archives.Universal(),
-                                      packages.Deb(), packages.Rpm(), packages.Pacman(), sbom.Sbom(),
+                                      packages.Deb(), packages.Rpm(), srpm.Srpm(), packages.Pacman(), sbom.Sbom(),
                                       signature.Signature())}

@@ -10,7 +10,7 @@ import subprocess
 import sys
 from datetime import date
 
-from release import project, record
+from release import kinds, project, record
 from release.commands import TOP, Failed, Refused, insist, run
 from release.kinds import Artifact, Kind, components, logged, told
 
@@ -104,15 +104,16 @@ class Rpm(Package):
     make_tools, check_tools = ("rpmbuild",), ("rpm", "rpmlint", "bsdtar")
 
     def files(self, facts, row):
-        return [Artifact(f"randblocks-{facts.version}-{facts.release}.{row.processor}.rpm", self.name, row.name)]
+        return [Artifact(f"randblocks-{facts.version}-{facts.release}.{row.processor}.rpm", self.name, row.name),
+                *kinds.KINDS["srpm"].files(facts, row)]
 
     def members(self, path):
         # Without the links of build ids that rpm makes itself.
         listed = run("rpm", "-qp", "--qf", "[%{FILEMODES:perms} %{FILENAMES}\n]", path).splitlines()
         return [line.split(" ", 1)[1].lstrip("/") for line in listed if line[0] not in "dl"]
 
-    # Its name, licence and processor; each library linked in, as a bundled one; and it installs,
-    # runs and is removed in an empty root.
+    # Its name, licence and processor; the release's source RPM, as its source; each library linked
+    # in, as a bundled one; and it installs, runs and is removed in an empty root.
     def check(self, check, name, target):
         file = check.dist / name
         check.holds(name, self.name, target, check.work / f"{name}.d")
@@ -126,6 +127,9 @@ class Rpm(Package):
         if (name, rname, rlicence, rarch) != (f"{rname}-{rversion}-{rrelease}.{rarch}.rpm", "randblocks", licence,
                                                check.rows[target].processor):
             raise Refused(f"{name}: {said}; its licence must be {licence}")
+        source = run("rpm", "-qp", "--qf", "%{SOURCERPM}", file)
+        srpm = kinds.KINDS["srpm"].files(check.facts, None)[0].name
+        insist(source == srpm, f"{name} names {source} as its source, not the release's source RPM {srpm}")
         optflags, url, packager = run("rpm", "-qp", "--qf", "%{OPTFLAGS}\n%{URL}\n%{PACKAGER}", file).split("\n")
         insist(not optflags, f"{name} says OPTFLAGS: {optflags}, flags the program was not built with")
         self.maintained(check, name, [("URL", "homepage", url), ("Packager", "maintainer", packager)])
@@ -144,8 +148,8 @@ class Rpm(Package):
         run(*rpm, "--initdb")
         self.installs(check, name, target, root, lambda: run(*rpm, "--install", "--ignorearch", file),
                       lambda: run(*rpm, "--erase", "randblocks"), "var/lib/rpm")
-        print(f"  {name}: {rarch}, {rlicence}, {','.join(bundled) or 'nothing bundled'}, rpmlint clean; its"
-              f" changelog NEWS.md's, its URL {url};"
+        print(f"  {name}: {rarch}, {rlicence}, {','.join(bundled) or 'nothing bundled'}, from {source},"
+              f" rpmlint clean; its changelog NEWS.md's, its URL {url};"
               " installed, run and removed")
 
 

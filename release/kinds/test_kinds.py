@@ -16,8 +16,8 @@ from release.test_make import standing_in
 FACTS = SimpleNamespace(version="1.0.0", release="1")
 
 
-def row(name, released, debian="amd64", line=1):
-    return SimpleNamespace(name=name, processor="x86_64", debian=debian, released=released, line=line)
+def row(name, released, debian="amd64", line=1, processor="x86_64"):
+    return SimpleNamespace(name=name, processor=processor, debian=debian, released=released, line=line)
 
 
 def test_lists_the_source_then_each_row_then_what_joins_rows_each_file_once():
@@ -34,6 +34,18 @@ def test_lists_the_source_then_each_row_then_what_joins_rows_each_file_once():
         "randblocks-1.0.0-x86_64-windows.tar.gz tar.gz x86_64-windows",
         "randblocks-1.0.0-universal-macos.tar.gz universal universal-macos",
         "randblocks-1.0.0-universal-macos.cdx.json sbom universal-macos",
+    ]
+
+
+def test_the_rpms_of_several_rows_name_one_source_rpm_made_after_every_row():
+    listed = artifacts(FACTS, [row("a-linux", "rpm"), row("b-linux", "rpm tar.gz", "arm64", processor="aarch64")])
+    assert [" ".join(a) for a in listed] == [
+        "randblocks-1.0.0.tar.gz source source",
+        "randblocks-1.0.0-1.x86_64.rpm rpm a-linux",
+        "randblocks-1.0.0-1.aarch64.rpm rpm b-linux",
+        "randblocks-1.0.0-b-linux.tar.gz tar.gz b-linux",
+        "randblocks-1.0.0-b-linux.cdx.json sbom b-linux",
+        "randblocks-1.0.0-1.src.rpm srpm source",
     ]
 
 
