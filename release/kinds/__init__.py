@@ -20,7 +20,7 @@ Artifact = namedtuple("Artifact", "name kind target")
 TOOLS = {
     "bsdtar": "libarchive-tools", "cmake": "cmake", "debian": "python3-debian", "g++": "g++", "lintian": "lintian",
     "llvm-lipo|llvm-lipo-14": "llvm", "makepkg": "makepkg", "minisign": "minisign",
-    "node": "nodejs", "npm": "npm", "pacman": "pacman-package-manager", "rpm": "rpm",
+    "node": "nodejs", "npm": "npm", "pacman": "pacman-package-manager", "reuse": "reuse", "rpm": "rpm",
     "rpmbuild": "rpm", "rpmlint": "rpmlint", "unzip": "unzip", "zip": "zip", "zstd": "zstd",
 }
 MODULES = {"debian"}
