@@ -1,8 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-# Debian's clang and ld64.lld (packages clang-14 and lld-14) for a macOS
+# Debian's clang and ld64.lld (packages clang-14 and lld-16) for a macOS
 # older than zig builds for, such as x86_64-apple-macos10.13. Included by
-# target.cmake.
+# target.cmake. lld 16: lld 14 accepts -x, but drops no local symbol.
 #
 # zig brings the SDK: macOS 11's headers and the stub of its libSystem,
 # which name what 10.13 has too and mark the rest as newer, so that any use
@@ -13,7 +13,7 @@
 # writes: LC_VERSION_MIN_MACOSX, and binding through LC_DYLD_INFO_ONLY.
 randblocks_need(RANDBLOCKS_CLANG clang-14 clang-14)
 randblocks_need(RANDBLOCKS_CLANGXX clang++-14 clang-14)
-randblocks_need(RANDBLOCKS_LD64 ld64.lld-14 lld-14)
+randblocks_need(RANDBLOCKS_LD64 ld64.lld-16 lld-16)
 set(zig ${CMAKE_CURRENT_LIST_DIR}/zig/zig)
 execute_process(COMMAND ${zig} env OUTPUT_VARIABLE zigenv COMMAND_ERROR_IS_FATAL ANY)
 string(JSON ziglib GET "${zigenv}" lib_dir)
@@ -51,8 +51,9 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT
 set(CMAKE_C_STANDARD_LIBRARIES "-L${ziglib}/libc/darwin -lSystem.11" CACHE STRING "")
 set(CMAKE_CXX_STANDARD_LIBRARIES "-L${ziglib}/libc/darwin -lSystem.11" CACHE STRING "")
 # A Release program is stripped as it is linked: no debug map, which would
-# name the build folder's objects, and no local symbols.
-set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-Wl,-S,-x")
+# name the build folder's objects, no local symbols, and no exported one but
+# the header, by which dyld finds the program's image.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-Wl,-S,-x,-exported_symbol,__mh_execute_header")
 set(CMAKE_INSTALL_NAME_TOOL /bin/true CACHE FILEPATH "")
 set(CMAKE_AR ${CMAKE_CURRENT_LIST_DIR}/zig/ar CACHE FILEPATH "")
 set(CMAKE_RANLIB ${CMAKE_CURRENT_LIST_DIR}/zig/ranlib CACHE FILEPATH "")

@@ -19,7 +19,8 @@ Artifact = namedtuple("Artifact", "name kind target")
 # several names (a|b) is found by any. Python modules are found by import.
 TOOLS = {
     "bsdtar": "libarchive-tools", "cmake": "cmake", "debian": "python3-debian", "g++": "g++", "lintian": "lintian",
-    "llvm-lipo|llvm-lipo-14": "llvm", "makepkg": "makepkg", "minisign": "minisign",
+    "llvm-lipo|llvm-lipo-14": "llvm", "llvm-nm|llvm-nm-14": "llvm", "makepkg": "makepkg",
+    "minisign": "minisign",
     "node": "nodejs", "npm": "npm", "pacman": "pacman-package-manager", "reuse": "reuse", "rpm": "rpm",
     "rpmbuild": "rpm", "rpmlint": "rpmlint", "unzip": "unzip", "zip": "zip", "zstd": "zstd",
 }

@@ -25,6 +25,8 @@ class Archive(Kind):
 
 class TarGz(Archive):
     name = "tar.gz"
+    # The symbols a macOS program keeps are read from its symbol table.
+    check_tools = ("llvm-nm|llvm-nm-14",)
     listing, unpacking = ("tar", "-tzf"), ("tar", "-xzf", "{path}", "-C", "{tree}")
 
     # With no owner, time or mode of this machine's.
@@ -87,7 +89,7 @@ class Zip(Archive):
 class Universal(TarGz):
     name = "universal"
     target = "universal-macos"
-    make_tools = check_tools = ("llvm-lipo|llvm-lipo-14",)
+    make_tools, check_tools = ("llvm-lipo|llvm-lipo-14",), ("llvm-lipo|llvm-lipo-14", "llvm-nm|llvm-nm-14")
 
     def files(self, facts, row):
         return [Artifact(f"randblocks-{facts.version}-{self.target}.tar.gz", self.name, self.target),
