@@ -18,10 +18,11 @@ Artifact = namedtuple("Artifact", "name kind target")
 # Each tool a kind runs, with the Debian package that has it; a tool of
 # several names (a|b) is found by any. Python modules are found by import.
 TOOLS = {
-    "apt-cache": "apt", "bsdtar": "libarchive-tools", "cmake": "cmake", "debian": "python3-debian", "g++": "g++", "lintian": "lintian",
-    "llvm-lipo|llvm-lipo-14": "llvm", "makepkg": "makepkg", "minisign": "minisign",
-    "node": "nodejs", "npm": "npm", "pacman": "pacman-package-manager", "rpm": "rpm",
-    "rpmbuild": "rpm", "rpmspec": "rpm", "rpmlint": "rpmlint", "unzip": "unzip", "zip": "zip", "zstd": "zstd",
+    "apt-cache": "apt", "bsdtar": "libarchive-tools", "cmake": "cmake", "debian": "python3-debian", "g++": "g++",
+    "lintian": "lintian", "llvm-lipo|llvm-lipo-14": "llvm", "llvm-nm|llvm-nm-14": "llvm", "makepkg": "makepkg",
+    "minisign": "minisign", "node": "nodejs", "npm": "npm", "pacman": "pacman-package-manager", "reuse": "reuse",
+    "rpm": "rpm", "rpmbuild": "rpm", "rpmspec": "rpm", "rpmlint": "rpmlint", "unzip": "unzip", "zip": "zip",
+    "zstd": "zstd",
 }
 MODULES = {"debian"}
 

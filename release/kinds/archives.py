@@ -3,7 +3,9 @@
 # The archives: each holds its files in one folder named as it; a target's sits beside its
 # program's bill of materials.
 import os
+import re
 import shutil
+import subprocess
 import zipfile
 from pathlib import Path
 
@@ -23,6 +25,8 @@ class Archive(Kind):
 
 class TarGz(Archive):
     name = "tar.gz"
+    # The symbols a macOS program keeps are read from its symbol table.
+    check_tools = ("llvm-nm|llvm-nm-14",)
     listing, unpacking = ("tar", "-tzf"), ("tar", "-xzf", "{path}", "-C", "{tree}")
 
     # With no owner, time or mode of this machine's.
@@ -36,6 +40,7 @@ class TarGz(Archive):
 # The source tarball, made from the tree itself; every copy in the other files is held to it.
 class Source(TarGz):
     name = "source"
+    check_tools = ("reuse",)
 
     def files(self, facts, row):
         return [Artifact(f"randblocks-{facts.version}.tar.gz", self.name, "source")]
@@ -51,7 +56,11 @@ class Source(TarGz):
         members = self.members(check.dist / name)
         insist(f"{folder}/CMakeLists.txt" in members and f"{folder}/NEWS.md" in members,
                f"{name}: not this tree's source")
-        print(f"  {name}: the source, {len(members)} files")
+        # Every file as a user unpacks it, SOURCE_DATE_EPOCH too, which no checkout holds.
+        done = subprocess.run(["reuse", "--root", check.source, "lint"], capture_output=True, text=True)
+        linted = re.search(r"Files with license information: (\d+) / (\d+)", done.stdout)
+        insist(done.returncode == 0 and linted, f"{done.stdout}{name}: as unpacked, reuse lint fails")
+        print(f"  {name}: the source, {len(members)} files; reuse lint passes, {linted[1]} files licensed")
 
 
 # As Windows users unpack one.
@@ -80,7 +89,7 @@ class Zip(Archive):
 class Universal(TarGz):
     name = "universal"
     target = "universal-macos"
-    make_tools = check_tools = ("llvm-lipo|llvm-lipo-14",)
+    make_tools, check_tools = ("llvm-lipo|llvm-lipo-14",), ("llvm-lipo|llvm-lipo-14", "llvm-nm|llvm-nm-14")
 
     def files(self, facts, row):
         return [Artifact(f"randblocks-{facts.version}-{self.target}.tar.gz", self.name, self.target),
