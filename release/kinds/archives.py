@@ -7,8 +7,8 @@ import shutil
 import zipfile
 from pathlib import Path
 
-from release import kinds, record
-from release.commands import Refused, insist, run
+from release import kinds, project, record
+from release.commands import TOP, Failed, Refused, insist, run
 from release.kinds import Artifact, Kind, archive_folder, components, logged
 
 
@@ -51,7 +51,17 @@ class Source(TarGz):
         members = self.members(check.dist / name)
         insist(f"{folder}/CMakeLists.txt" in members and f"{folder}/NEWS.md" in members,
                f"{name}: not this tree's source")
-        print(f"  {name}: the source, {len(members)} files")
+        # Its NEWS.md and manual page name its version, as its build holds them to it.
+        try:
+            run("cmake", f"-DPROJECT_SOURCE_DIR={check.source}", f"-DPROJECT_BINARY_DIR={check.work}",
+                "-DPROJECT_NAME=randblocks", f"-DPROJECT_VERSION={check.facts.version}",
+                f"-DRANDBLOCKS_MAINTAINER={project.fact('maintainer', top=check.source)}",
+                "-P", TOP / "cmake/news.cmake")
+        except Failed as failure:
+            said = [line.strip() for line in failure.stderr.splitlines()[1:] if line.strip()]
+            raise Refused(f"{name}: {' '.join(said)}")
+        print(f"  {name}: the source, {len(members)} files; its NEWS.md's newest release and its manual page"
+              f" name {check.facts.version}")
 
 
 # As Windows users unpack one.
