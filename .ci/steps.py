@@ -430,7 +430,9 @@ def rebuild():
 # Copies of a bill of materials that CycloneDX's validator must fail: what each replaces, the first
 # time, and with what.
 BROKENBOMS = [('"type": "application"', '"type": "program"'), ('"purl": "pkg:', '"purl": "pkg//'),
-              ('"id": "MIT"', '"id": "MIT-ish"'), ('"expression": "', '"expression": "Unknown-1.0 AND ')]
+              ('"id": "MIT"', '"id": "MIT-ish"'), ('"expression": "', '"expression": "Unknown-1.0 AND '),
+              ("?arch=aarch64&os=linux", "?os=linux"),
+              ('"purl": "pkg:generic/clang@16.0.6"', '"purl": "pkg:npm/%40ryoppippi/zig-linux-x64@0.11.0"')]
 
 
 # Against CycloneDX 1.6's schema by CycloneDX's own library, each purl parsed by packageurl-js and

@@ -45,6 +45,8 @@ def tree(tmp_path):
      "release/packages/pacman/PKGBUILD's arch lacks aarch64, which the record has"),
     ([("release/packages/pacman/PKGBUILD", "pkgrel=1", "pkgrel=2")], ".ci/tables", 1,
      "release/packages/pacman/PKGBUILD lacks pkgrel=1, as the build states it"),
+    ([("release/packages/pacman/PKGBUILD", "url='https://", "url='http://")], ".ci/tables", 1,
+     "release/packages/pacman/PKGBUILD lacks url='https://randblocks.example.org/', as the build states it"),
     ([("docs/platforms.md", "| `s390x-linux` |", "| s390x-linux |")], ".ci/tables", 1,
      "docs/platforms.md's table of targets lacks s390x-linux, which the record has"),
     (KIND, ".ci/tables", 1, "docs/releases.md's Kinds of release file lacks tar.example, which release/kinds has"),

@@ -3,12 +3,15 @@
 # NEWS.md, what changed for users, newest release first, is where a release
 # says what it holds: its newest heading must name this project's version,
 # the manual page must carry that version and day, and the Debian changelog
-# that every package ships is made from it, entry by entry.
+# that every package ships and the RPM's changelog are made from it, entry by
+# entry: the newest entry is this package's version and release; an older
+# version's first package, of release 1, is the one its entry tells of.
 file(READ ${PROJECT_SOURCE_DIR}/NEWS.md news)
 # One list item a line; the text's own semicolons must not split it.
 string(REPLACE ";" "<semicolon>" news "${news}")
 string(REPLACE "\n" ";" lines "${news}")
 set(changelog "")
+set(rpmchangelog "")
 set(newest "")
 set(entry "")
 set(trailer "")
@@ -38,7 +41,13 @@ foreach(line IN LISTS lines)
     if(NOT newest)
       set(newest ${version})
       set(newestday ${day})
+      set(release ${RANDBLOCKS_PACKAGE_RELEASE})
+    else()
+      set(release 1)
+      string(APPEND rpmchangelog "\n")
     endif()
+    string(APPEND rpmchangelog "* ${weekday} ${monthname} ${CMAKE_MATCH_4} ${CMAKE_MATCH_2} "
+                               "${RANDBLOCKS_MAINTAINER} - ${version}-${release}\n")
   elseif(line MATCHES "^## ")
     message(FATAL_ERROR "NEWS.md: a release's heading is \"## VERSION (YYYY-MM-DD)\", not \"${line}\"")
   elseif(newest AND width GREATER 78)
@@ -46,8 +55,10 @@ foreach(line IN LISTS lines)
     message(FATAL_ERROR "NEWS.md: under a release, a line is at most 78 columns wide, not \"${line}\"")
   elseif(newest AND line MATCHES "^- (.+)$")
     string(APPEND changelog "  * ${CMAKE_MATCH_1}\n")
+    string(APPEND rpmchangelog "- ${CMAKE_MATCH_1}\n")
   elseif(newest AND line MATCHES "^  ([^ ].*)$")
     string(APPEND changelog "    ${CMAKE_MATCH_1}\n")
+    string(APPEND rpmchangelog "  ${CMAKE_MATCH_1}\n")
   elseif(newest AND NOT line STREQUAL "")
     message(FATAL_ERROR "NEWS.md: under a release, a line is an item (\"- \") or its "
                         "continuation (two spaces), not \"${line}\"")
@@ -55,6 +66,9 @@ foreach(line IN LISTS lines)
 endforeach()
 string(REGEX REPLACE "\n\n$" "\n" trailer "${trailer}")
 string(REPLACE "<semicolon>" ";" changelog "${changelog}${trailer}")
+# rpm expands macros in its changelog too, so a per cent sign is doubled.
+string(REPLACE "%" "%%" rpmchangelog "${rpmchangelog}")
+string(REPLACE "<semicolon>" ";" rpmchangelog "${rpmchangelog}")
 if(NOT newest STREQUAL PROJECT_VERSION)
   message(FATAL_ERROR "NEWS.md's newest release is \"${newest}\", not this project's version "
                       "${PROJECT_VERSION}: say what ${PROJECT_VERSION} changes.")
@@ -65,3 +79,4 @@ if(NOT title STREQUAL want)
   message(FATAL_ERROR "man/randblocks.1 is titled\n  ${title}\nnot, as NEWS.md and the version say,\n  ${want}")
 endif()
 file(WRITE ${PROJECT_BINARY_DIR}/changelog "${changelog}")
+file(WRITE ${PROJECT_BINARY_DIR}/rpm-changelog "${rpmchangelog}")

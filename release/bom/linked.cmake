@@ -1,8 +1,9 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
 # What the program is linked with, as the build itself finds it, for the
-# release's bill of materials: the compilers that built it, and each library
-# linked into it statically, with its version. A static program hides its
+# release's bill of materials: the tools that built it (compilers, linker,
+# SDK; under the key compilers), and each library linked into it
+# statically, with its version. A static program hides its
 # C library from scanners; this names it. Nothing here is written by hand:
 # the versions come from the compiler (CMake's detection of it, the macros
 # of the C and C++ libraries' headers) and from zig itself, and which
@@ -184,11 +185,45 @@ else()
   endif()
 endif()
 
+# The linker, where it is not zig's own, and zig, where it brings only the
+# macOS SDK to Debian's clang, built the program too: NAME=VERSION in
+# compilers, and where the tool is, NAME=PATH in toolpaths, for its origin.
+set(toolpaths "")
+if(RANDBLOCKS_LD64)
+  set(linker lld ${RANDBLOCKS_LD64})
+elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-prog-name=ld OUTPUT_VARIABLE ld
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  # A bare name is the one on PATH: dpkg takes a bare name for a pattern,
+  # which any package's file matches.
+  if(NOT IS_ABSOLUTE "${ld}")
+    find_program(ld_path "${ld}" REQUIRED NO_CACHE)
+    set(ld "${ld_path}")
+  endif()
+  set(linker binutils ${ld})
+endif()
+if(linker)
+  list(GET linker 1 ld)
+  execute_process(COMMAND ${ld} --version OUTPUT_VARIABLE said COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX MATCH "[0-9]+\\.[0-9]+(\\.[0-9]+)?" said "${said}")
+  list(GET linker 0 name)
+  list(APPEND compilers "${name}=${said}")
+  list(APPEND toolpaths "${name}=${ld}")
+endif()
+if(RANDBLOCKS_LD64)
+  set(zig ${PROJECT_SOURCE_DIR}/targets/zig/zig)
+  execute_process(COMMAND ${zig} version OUTPUT_VARIABLE zigversion
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND ${zig} env OUTPUT_VARIABLE zigenv COMMAND_ERROR_IS_FATAL ANY)
+  string(JSON ziglib GET "${zigenv}" lib_dir)
+  list(APPEND compilers "zig=${zigversion}")
+endif()
+
 file(WRITE ${PROJECT_BINARY_DIR}/linked-facts.cmake
      "# Made by release/bom/linked.cmake: what notices.cmake reads the link with.\n"
      "set(account \"${account}\")\nset(compilers \"${compilers}\")\n"
      "set(libraries [==[${libraries}]==])\nset(nm \"${RANDBLOCKS_LLVM_NM}\")\n"
-     "set(compilerpath \"${CMAKE_CXX_COMPILER}\")\nset(ziglib \"${ziglib}\")\nset(zigversion \"${zigversion}\")\n")
+     "set(compilerpath \"${CMAKE_CXX_COMPILER}\")\nset(toolpaths \"${toolpaths}\")\nset(ziglib \"${ziglib}\")\nset(zigversion \"${zigversion}\")\n")
 add_custom_command(TARGET randblocks POST_BUILD
                    COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR} -DTARGET=${RANDBLOCKS_TARGET}
                            -DLICENCE=${RANDBLOCKS_LICENCE}

@@ -21,11 +21,15 @@ function(defined out)
   set(${out} "${symbols}" PARENT_SCOPE)
 endfunction()
 
-# claim PAIR ARCHIVE: ARCHIVE is of the library NAME=VERSION.
+# claim PAIR ARCHIVE: ARCHIVE is of the library NAME=VERSION; and where the
+# map names them, the members of it the program holds, as ARCHIVE(MEMBER)
+# by the archive's own name.
 macro(claim pair archive)
   list(APPEND named "${pair}")
   string(MAKE_C_IDENTIFIER "${pair}" key)
   list(APPEND archives_${key} "${archive}")
+  string(MAKE_C_IDENTIFIER "${archive}" held)
+  list(APPEND members_${key} ${held_${held}})
 endmacro()
 
 set(named "")
@@ -33,12 +37,15 @@ set(unnamed "")
 if(account STREQUAL "map")
   # Each member the linker took is named as ARCHIVE(MEMBER).
   file(STRINGS ${BUILD}/randblocks.map members REGEX "\\.a\\(")
-  string(REGEX MATCHALL "[^][; \t()]+\\.a\\(" members "${members}")
+  string(REGEX MATCHALL "[^][; \t()]+\\.a\\([^()]+\\)" members "${members}")
   list(REMOVE_DUPLICATES members)
   set(archives "")
   foreach(member IN LISTS members)
-    string(REGEX REPLACE "\\($" "" archive "${member}")
-    file(REAL_PATH ${archive} archive BASE_DIRECTORY ${BUILD})
+    string(REGEX MATCH "^(.*)\\(([^()]+)\\)$" member "${member}")
+    file(REAL_PATH ${CMAKE_MATCH_1} archive BASE_DIRECTORY ${BUILD})
+    get_filename_component(base "${archive}" NAME)
+    string(MAKE_C_IDENTIFIER "${archive}" held)
+    list(APPEND held_${held} "${base}(${CMAKE_MATCH_2})")
     list(APPEND archives ${archive})
   endforeach()
   list(REMOVE_DUPLICATES archives)
@@ -88,7 +95,7 @@ list(SORT named)
 
 # entries(OUT PAIR...): the NAME=VERSION items as JSON objects, each with
 # the archives it was linked from, where there are any (notices.cmake finds
-# where each came from by them).
+# where each came from by them), and the members of them the map names.
 function(entries out)
   set(json "")
   foreach(pair IN LISTS ARGN)
@@ -98,6 +105,11 @@ function(entries out)
     if(DEFINED archives_${key})
       list(JOIN archives_${key} "\", \"" archives)
       set(archives ", \"archives\": [\"${archives}\"]")
+    endif()
+    if(members_${key})
+      list(SORT members_${key})
+      list(JOIN members_${key} "\", \"" members)
+      string(APPEND archives ", \"members\": [\"${members}\"]")
     endif()
     list(APPEND json "{\"name\": \"${CMAKE_MATCH_1}\", \"version\": \"${CMAKE_MATCH_2}\"${archives}}")
   endforeach()

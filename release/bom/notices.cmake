@@ -90,6 +90,13 @@ foreach(kind IN ITEMS libraries compilers)
       list(JOIN duty " " duty)
       string(CONFIGURE "${duty}\n\n" duty @ONLY)
     endif()
+    # The text of each licence SPDX has no name for, which the SPDX term names.
+    string(REGEX MATCHALL "LicenseRef-[A-Za-z0-9.-]+" refs "${origin_spdx}")
+    foreach(ref IN LISTS refs)
+      file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/${ref}.txt reftext REGEX "^[^#]")
+      list(JOIN reftext "\n" reftext)
+      string(APPEND duty "${ref}, which SPDX has no name for, is this:\n\n${reftext}\n\n")
+    endforeach()
     file(READ "${origin_notice}" text)
     string(CONCAT body "${name} ${version} is linked into randblocks statically.\n\n"
            "It came from ${origin_said}\nIts licence: ${origin_spdx}\n\n${duty}"

@@ -45,39 +45,102 @@ function(randblocks_purl_part out text keeps)
   set(${out} "${encoded}" PARENT_SCOPE)
 endfunction()
 
-# randblocks_copyright_lines(OUT TEXT): who holds the copyright of the code
-# a copyright file TEXT covers, each statement once, one a line: the values
-# of its Copyright fields where it is in Debian's machine-readable format,
-# else each line that begins with a copyright statement ("Copyright (C)
-# 1991-2022 Free Software Foundation, Inc."), not one that speaks of one.
-function(randblocks_copyright_lines out text)
-  # Each line an item of a list: a semicolon would split one, and a bracket
-  # would keep CMake from splitting at the end of a line; both stand in for
-  # themselves while the lines are read.
+# randblocks_copyright_lines(OUT TEXT PARTS): who holds the copyright of the
+# code a copyright file TEXT covers, each statement once, one a line. Where
+# TEXT is in Debian's machine-readable format, the values of the Copyright
+# fields of its Files paragraphs, a line each as python3-debian reads them;
+# else each statement whole, from "Copyright" and its mark or year to the end
+# of its holder, however the lines break it. PARTS, where a copyright file
+# tells apart parts that the program does not all hold (parts.txt), keeps
+# only those it holds: "files PATTERN", the Files paragraphs whose first
+# pattern is PATTERN; "from LINE" and "to LINE", the text between the two.
+function(randblocks_copyright_lines out text parts)
+  # Each paragraph an item of a list: a semicolon would split one, and a
+  # bracket would keep CMake from splitting at its end; both stand in for
+  # themselves while the paragraphs are read.
   string(ASCII 1 semicolon)
   string(ASCII 2 open)
   string(ASCII 3 close)
+  string(ASCII 4 cut)
+  string(ASCII 11 12 blanks)
   string(REPLACE ";" "${semicolon}" text "${text}")
   string(REPLACE "[" "${open}" text "${text}")
   string(REPLACE "]" "${close}" text "${text}")
-  if(text MATCHES "^Format: ")
-    # Each Copyright field, with the lines that continue it.
-    string(REGEX MATCHALL "(^|\n)Copyright:[^\n]*(\n[ \t]+[^\n]*[^ \t\r\n][^\n]*)*" lines "${text}")
-    string(REPLACE "\n" ";" lines "${lines}")
-  else()
-    string(ASCII 11 12 blanks)
-    string(REGEX MATCHALL "(^|\n)[ \t\r${blanks}]*Copyright[ \t]*(\\([Cc]\\)|©|[0-9])[^\n]*" lines "${text}")
-  endif()
-  set(found "")
-  foreach(line IN LISTS lines)
-    string(REGEX REPLACE "^Copyright:(.*)" "\\1" line "${line}")
-    string(STRIP "${line}" line)
-    if(NOT line STREQUAL "" AND NOT line STREQUAL ".")
-      list(APPEND found "${line}")
+  set(patterns "")
+  foreach(part IN LISTS parts)
+    string(REGEX MATCH "^(files|from|to) (.*)$" part "${part}")
+    if(CMAKE_MATCH_1 STREQUAL "files")
+      list(APPEND patterns "${CMAKE_MATCH_2}")
+    else()
+      string(FIND "${text}" "${CMAKE_MATCH_2}" at)
+      if(at EQUAL -1)
+        set(${out} "" PARENT_SCOPE)
+        return()
+      elseif(CMAKE_MATCH_1 STREQUAL "from")
+        string(SUBSTRING "${text}" ${at} -1 text)
+      else()
+        string(SUBSTRING "${text}" 0 ${at} text)
+      endif()
     endif()
   endforeach()
-  # "Copyright: public-domain" says there is none.
-  list(FILTER found EXCLUDE REGEX "^(public-domain|none)$")
+  string(REGEX REPLACE "\n([ \t\r${blanks}]*\n)+" ";" paragraphs "${text}")
+  set(found "")
+  if(text MATCHES "^Format: ")
+    foreach(paragraph IN LISTS paragraphs)
+      if(NOT paragraph MATCHES "(^|\n)Files:[ \t]*([^ \t\n]+)")
+        continue()
+      endif()
+      if(patterns AND NOT CMAKE_MATCH_2 IN_LIST patterns)
+        continue()
+      endif()
+      if(NOT paragraph MATCHES "(^|\n)Copyright:([^\n]*(\n[ \t][^\n]*)*)")
+        continue()
+      endif()
+      string(REPLACE "\n" ";" lines "${CMAKE_MATCH_2}")
+      # A paragraph with no License field has lost its name, and what continues
+      # its Copyright is the licence's text: its first line alone is a holder.
+      if(NOT paragraph MATCHES "(^|\n)License:")
+        list(GET lines 0 lines)
+      endif()
+      foreach(line IN LISTS lines)
+        string(STRIP "${line}" line)
+        if(NOT line MATCHES "^(|\\.|public-domain|none)$")
+          list(APPEND found "${line}")
+        endif()
+      endforeach()
+    endforeach()
+  else()
+    set(before "")
+    foreach(paragraph IN LISTS paragraphs)
+      # A licence document's own notice stands above these words, and is no
+      # holder of the code.
+      if(paragraph MATCHES "^[ \t]*Everyone is permitted to copy and distribute verbatim copies")
+        set(found "${before}")
+      endif()
+      set(before "${found}")
+      # A statement runs on over a line break while it has yet to name its
+      # holder (its line ends in a year, a comma or its mark), and ends at
+      # any other; a comment's stars go.
+      string(REGEX REPLACE "([0-9,©]|\\([Cc]\\)|Copyright)[ \t\r${blanks}]*\n[ \t]*(\\*[ \t]*)?" "\\1 "
+             paragraph "${paragraph}")
+      string(REGEX REPLACE "[ \t\r${blanks}]*\n[ \t]*(\\*[ \t]*)?" "${cut}" paragraph "${paragraph}")
+      string(REGEX REPLACE "[ \t\r${blanks}]+" " " paragraph "${paragraph}")
+      # It ends too where another begins, where a clause on the code joins it
+      # ("and is licensed", "or Copyright"), or where its sentence ends; not
+      # at an initial ("Stephen L. Moshier"), nor before "All rights
+      # reserved", which is part of it.
+      string(REGEX REPLACE "Copyright ?(\\([Cc]\\)|©|[0-9])" "${cut}\\0" paragraph "${paragraph}")
+      string(REGEX REPLACE " (and|or) ?([a-z]|${cut})" "${cut}\\2" paragraph "${paragraph}")
+      string(REGEX REPLACE "([^ .${cut}][^ .${cut}]\\.) ([A-Z])" "\\1${cut}\\2" paragraph "${paragraph}")
+      string(REPLACE "${cut}All rights reserved" " All rights reserved" paragraph "${paragraph}")
+      string(REGEX MATCHALL "${cut}Copyright[^${cut}]*" statements "${paragraph}")
+      foreach(statement IN LISTS statements)
+        string(REPLACE "${cut}" "" statement "${statement}")
+        string(STRIP "${statement}" statement)
+        list(APPEND found "${statement}")
+      endforeach()
+    endforeach()
+  endif()
   list(REMOVE_DUPLICATES found)
   list(JOIN found "\n" found)
   string(REPLACE "${semicolon}" ";" found "${found}")

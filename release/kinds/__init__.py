@@ -18,7 +18,7 @@ Artifact = namedtuple("Artifact", "name kind target")
 # Each tool a kind runs, with the Debian package that has it; a tool of
 # several names (a|b) is found by any. Python modules are found by import.
 TOOLS = {
-    "bsdtar": "libarchive-tools", "cmake": "cmake", "debian": "python3-debian", "g++": "g++", "lintian": "lintian",
+    "apt-cache": "apt", "bsdtar": "libarchive-tools", "cmake": "cmake", "debian": "python3-debian", "g++": "g++", "lintian": "lintian",
     "llvm-lipo|llvm-lipo-14": "llvm", "makepkg": "makepkg", "minisign": "minisign",
     "node": "nodejs", "npm": "npm", "pacman": "pacman-package-manager", "rpm": "rpm",
     "rpmbuild": "rpm", "rpmlint": "rpmlint", "unzip": "unzip", "zip": "zip", "zstd": "zstd",

@@ -120,6 +120,11 @@ class Universal(TarGz):
             "-output", build / "stage/common/bin/randblocks")
         release.builds[target] = build
         release.linked[target] = [share / "linked.json" for share in shares]
+        # llvm-lipo made the program too, so its bill of materials names it among the tools.
+        joined = " and ".join(row.name for row in self.shares(record.rows()))
+        run("cmake", "-DNAME=llvm", f"-DTOOL={lipo()}", f"-DROLE=its llvm-lipo joined the programs of {joined}",
+            f"-DOUT={build / 'joined.json'}", "-P", release.top / "release/bom/tool.cmake", stdout=None, stderr=None)
+        release.tools[target] = [build / "joined.json"]
         super().make(release, name, target)
 
     # Held to the install rules of its first share, and each share of its program to the program of

@@ -2,13 +2,15 @@
 # SPDX-License-Identifier: MIT
 # The packages, laid out below usr/: Debian's and the RPM, made by CPack (release/packages), and
 # Arch Linux's, made by makepkg.
+import math
 import os
 import re
 import shutil
 import subprocess
 import sys
+from datetime import date
 
-from release import record
+from release import project, record
 from release.commands import TOP, Failed, Refused, insist, run
 from release.kinds import Artifact, Kind, components, logged, told
 
@@ -26,6 +28,13 @@ class Package(Kind):
             made.unlink()
         logged(release, name, f"release: {name}: CPack failed", ["cmake", "--build", build, "--target", self.name])
         shutil.copy(build / name, release.out)
+
+    # Who made it and where the project lives, as the release's own source states them.
+    def maintained(self, check, name, said):
+        for field, fact, value in said:
+            stated = project.fact(fact, top=check.source)
+            if value != stated:
+                raise Refused(f"{name} says {field}: {value or 'nothing'}, not the project's {stated}")
 
     # It installs, runs and is removed in an empty root, leaving nothing but its database.
     def installs(self, check, name, target, root, install, remove, db):
@@ -72,11 +81,20 @@ class Deb(Package):
         ours = told((check.source / "LICENSE").read_text().splitlines(), "Copyright (c)")
         if sorted(set(told(read, "holder"))) != sorted(set(ours + check.bomsays(target, "holder"))):
             raise Refused(f"{name}: its copyright's statements are not ours and those its bill of materials names")
+        from debian import debfile  # python3-debian, which only Debian's python3 has
+        deb = debfile.DebFile(file)
+        control = deb.debcontrol()
+        self.maintained(check, name, [("Maintainer", "maintainer", control.get("Maintainer")),
+                                      ("Homepage", "homepage", control.get("Homepage"))])
+        size = installed_size(deb.data.tgz())
+        if control.get("Installed-Size") != str(size):
+            raise Refused(f"{name} says Installed-Size: {control.get('Installed-Size')}, where its files come to"
+                          f" {size} as dpkg-gencontrol counts them")
         builtusing, sources = field("Built-Using"), ", ".join(sorted(set(check.bomsays(target, "builtusing"))))
         insist(builtusing == sources, f"{name} says Built-Using: {builtusing or 'nothing'}, where its bill of"
                f" materials names the source packages: {sources or 'none'}")
         lintian(file)
-        print(f"  {name}: {architecture}, lintian clean; its copyright read by python3-debian"
+        print(f"  {name}: {architecture}, Installed-Size: {size}, lintian clean; its copyright read by python3-debian"
               f" ({chr(10).join(told(read, 'License:'))}), naming what is linked in: {','.join(linked) or 'nothing'}"
               + (f"; Built-Using: {builtusing}" if builtusing else ""))
 
@@ -108,6 +126,14 @@ class Rpm(Package):
         if (name, rname, rlicence, rarch) != (f"{rname}-{rversion}-{rrelease}.{rarch}.rpm", "randblocks", licence,
                                                check.rows[target].processor):
             raise Refused(f"{name}: {said}; its licence must be {licence}")
+        optflags, url, packager = run("rpm", "-qp", "--qf", "%{OPTFLAGS}\n%{URL}\n%{PACKAGER}", file).split("\n")
+        insist(not optflags, f"{name} says OPTFLAGS: {optflags}, flags the program was not built with")
+        self.maintained(check, name, [("URL", "homepage", url), ("Packager", "maintainer", packager)])
+        changelog = run("rpm", "-qp", "--changelog", file)
+        news = rpm_changelog((check.source / "NEWS.md").read_text(), project.fact("maintainer", top=check.source),
+                             check.facts.release)
+        if changelog != news:
+            raise Refused(f"{changelog}{name}: its changelog is not NEWS.md's, entry by entry")
         bundled = [line for line in run("rpm", "-qp", "--provides", file).splitlines() if line.startswith("bundled(")]
         if bundled != [f"bundled({library.split()[0]}) = {library.split()[1]}" for library in check.linkedin(target)]:
             raise Refused(f"{name} provides ({chr(10).join(bundled)}) other bundled libraries than its bill of"
@@ -118,7 +144,8 @@ class Rpm(Package):
         run(*rpm, "--initdb")
         self.installs(check, name, target, root, lambda: run(*rpm, "--install", "--ignorearch", file),
                       lambda: run(*rpm, "--erase", "randblocks"), "var/lib/rpm")
-        print(f"  {name}: {rarch}, {rlicence}, {','.join(bundled) or 'nothing bundled'}, rpmlint clean;"
+        print(f"  {name}: {rarch}, {rlicence}, {','.join(bundled) or 'nothing bundled'}, rpmlint clean; its"
+              f" changelog NEWS.md's, its URL {url};"
               " installed, run and removed")
 
 
@@ -142,7 +169,7 @@ class Pacman(Package):
         build, processor = release.builds[target], record.row(target).processor
         at, source = f"/tmp/randblocks-pacman-{processor}", release.work / f"{target}.pacman"
         licences = (build / "licences").read_text().rstrip("\n")
-        packager = re.search(r"^RANDBLOCKS_MAINTAINER:STRING=(.*)$", (build / "CMakeCache.txt").read_text(), re.M)[1]
+        packager = project.fact("maintainer", top=release.top)
         umask = os.umask(0o022)
         (source / "stage").mkdir(parents=True)
         for file in (release.top / "release/packages/pacman").iterdir():
@@ -170,12 +197,13 @@ class Pacman(Package):
                                                          "\n".join(check.licences(target)),
                                                          check.rows[target].processor):
             raise Refused(f"{name}: {info}")
+        self.maintained(check, name, [("url", "homepage", field("url")), ("packager", "maintainer", field("packager"))])
         root = check.work / f"{name}.root"
         pacman = ("pacman", "--root", root, "--dbpath", root / "var/lib/pacman", "--arch", parch, "--noconfirm")
         (root / "var/lib/pacman").mkdir(parents=True)
         self.installs(check, name, target, root, lambda: run(*pacman, "--upgrade", file, stderr=None),
                       lambda: run(*pacman, "--remove", "randblocks", stderr=None), "var/lib/pacman")
-        print(f"  {name}: {parch}, {pkgver}, {' '.join(license.split())}; installed, run and removed")
+        print(f"  {name}: {parch}, {pkgver}, {' '.join(license.split())}, {field('url')}; installed, run and removed")
 
 
 # The one lintian gate of CI and the release's check: any error or warning but the overridden
@@ -186,3 +214,32 @@ def lintian(path):
                           stderr=subprocess.PIPE, text=True)
     sys.stderr.write("".join(line for line in done.stderr.splitlines(True) if "root privileges" not in line))
     insist(not done.returncode, f"lintian fails {path}")
+
+
+# What dpkg-gencontrol counts for a package's tree, its root among it: each regular file and
+# symbolic link by its size in KiB rounded up, a hard link's file once, anything else as 1.
+def installed_size(tar):
+    size = 1
+    for member in tar:
+        if member.isreg():
+            size += math.ceil(member.size / 1024)
+        elif member.issym():
+            size += math.ceil(len(member.linkname.encode()) / 1024)
+        elif not member.islnk() and member.name not in (".", "./"):
+            size += 1
+    return size
+
+
+# The changelog rpm prints for NEWS.md: an entry for each release, newest first, dated by its
+# heading, by the maintainer, of its version and release (the newest's is this package's, an
+# older's its first, 1), holding its items as written.
+def rpm_changelog(news, maintainer, release):
+    entries = []
+    for line in news.splitlines():
+        heading = re.fullmatch(r"## ([0-9]+\.[0-9]+\.[0-9]+) \(([0-9-]+)\)", line)
+        if heading:
+            day = date.fromisoformat(heading[2]).strftime("%a %b %d %Y")
+            entries.append(f"* {day} {maintainer} - {heading[1]}-{release if not entries else 1}\n")
+        elif entries and line.startswith(("- ", "  ")):
+            entries[-1] += line + "\n"
+    return "".join(entry + "\n" for entry in entries)

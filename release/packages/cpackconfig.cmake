@@ -26,11 +26,15 @@ endforeach()
 # What the packages say of the libraries linked in (notices.cmake): the
 # licence of the whole program; Debian's source packages of the code it
 # holds (Built-Using, which CPack has no variable for, so it follows the
-# section in the same control file); each library as rpm names a bundled
+# section in the same control file), and its Installed-Size as dpkg counts
+# it (cpackfinish.cmake); each library as rpm names a bundled
 # one; and every licence file as rpm marks one.
 include("${CPACK_RANDBLOCKS_BUILD}/bundled.cmake")
-if(CPACK_GENERATOR STREQUAL "DEB" AND randblocks_built_using)
-  string(APPEND CPACK_DEBIAN_PACKAGE_SECTION "\nBuilt-Using: ${randblocks_built_using}")
+if(CPACK_GENERATOR STREQUAL "DEB")
+  if(randblocks_built_using)
+    string(APPEND CPACK_DEBIAN_PACKAGE_SECTION "\nBuilt-Using: ${randblocks_built_using}")
+  endif()
+  set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpackfinish.cmake)
 elseif(CPACK_GENERATOR STREQUAL "RPM")
   set(CPACK_RPM_PACKAGE_LICENSE "${randblocks_licence_expression}")
   set(CPACK_RPM_PACKAGE_PROVIDES "${randblocks_bundled}")

@@ -28,8 +28,11 @@ file(WRITE ${PROJECT_BINARY_DIR}/kinds "${kinds}\n")
 add_custom_target(stage COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
                   -P ${CMAKE_CURRENT_LIST_DIR}/stage.cmake DEPENDS randblocks VERBATIM)
 
-set(RANDBLOCKS_MAINTAINER "The randblocks authors <randblocks@example.org>"
-    CACHE STRING "Maintainer of the Debian package, as Name <address>")
+# Who makes the packages, as Name <address>, and where the project lives,
+# stated here alone (no cache entry, which an earlier build would keep):
+# every package's maintainer, packager, contact and home page are these, and
+# the Arch package's PKGBUILD, which states its url as written, is held to it.
+set(RANDBLOCKS_MAINTAINER "The randblocks authors <randblocks@example.org>")
 set(RANDBLOCKS_HOMEPAGE "https://randblocks.example.org/")
 include(${PROJECT_SOURCE_DIR}/cmake/news.cmake)
 
@@ -38,6 +41,7 @@ set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "The randblocks authors")
 set(CPACK_PACKAGE_CONTACT "${RANDBLOCKS_MAINTAINER}")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${RANDBLOCKS_HOMEPAGE}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 # The package's long description, in lines short enough for Debian's tools.
 set(description ${CMAKE_CURRENT_LIST_DIR}/../packages/description.txt)
