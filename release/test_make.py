@@ -139,6 +139,7 @@ def test_a_release_packs_only_the_program_its_tests_ran(tmp_path, staged, said):
                                                      if line.startswith(("#", "x86_64-macos "))))
     done = subprocess.run([top / "release/make", tmp_path / "out"], capture_output=True, text=True,
                           env={**standing_in(tmp_path / "bin", ctest="", cmake=CMAKE.format(staged=staged)),
-                               "SOURCE_DATE_EPOCH": str(EPOCH), "RANDBLOCKS_SIGNING_KEY": ""})
+                               "SOURCE_DATE_EPOCH": str(EPOCH), "RANDBLOCKS_SIGNING_KEY": "",
+                               "RANDBLOCKS_ZIG": str(tmp_path / "bin/zig")})  # named, so not fetched
     # Where it goes on, its fake build has no source tarball to give.
     assert done.returncode == 1 and (done.stderr.endswith(said) if staged == "another" else said in done.stderr)

@@ -9,8 +9,8 @@ import subprocess
 import zipfile
 from pathlib import Path
 
-from release import kinds, record
-from release.commands import Refused, insist, run
+from release import kinds, project, record
+from release.commands import TOP, Failed, Refused, insist, run
 from release.kinds import Artifact, Kind, archive_folder, components, logged
 
 
@@ -60,7 +60,17 @@ class Source(TarGz):
         done = subprocess.run(["reuse", "--root", check.source, "lint"], capture_output=True, text=True)
         linted = re.search(r"Files with license information: (\d+) / (\d+)", done.stdout)
         insist(done.returncode == 0 and linted, f"{done.stdout}{name}: as unpacked, reuse lint fails")
-        print(f"  {name}: the source, {len(members)} files; reuse lint passes, {linted[1]} files licensed")
+        # Its NEWS.md and manual page name its version, as its build holds them to it.
+        try:
+            run("cmake", f"-DPROJECT_SOURCE_DIR={check.source}", f"-DPROJECT_BINARY_DIR={check.work}",
+                "-DPROJECT_NAME=randblocks", f"-DPROJECT_VERSION={check.facts.version}",
+                f"-DRANDBLOCKS_MAINTAINER={project.fact('maintainer', top=check.source)}",
+                "-P", TOP / "cmake/news.cmake")
+        except Failed as failure:
+            said = [line.strip() for line in failure.stderr.splitlines()[1:] if line.strip()]
+            raise Refused(f"{name}: {' '.join(said)}")
+        print(f"  {name}: the source, {len(members)} files; its NEWS.md's newest release and its manual page"
+              f" name {check.facts.version}; reuse lint passes, {linted[1]} files licensed")
 
 
 # As Windows users unpack one.

@@ -4,13 +4,21 @@
 # over the artifacts, and checked first; no row names it.
 import base64
 import binascii
+import getpass
 import hashlib
 import shutil
 import sys
+import tempfile
 from pathlib import Path
+from urllib.parse import urlsplit
 
-from release.commands import Failed, insist, run
+from release import project
+from release.commands import Failed, Refused, insist, run
 from release.kinds import Kind, differ
+
+# Names that RFC 2606 and RFC 6761 keep from every real host: a maintainer's address or home page
+# at one is a placeholder.
+RESERVED_DOMAINS = ("example.org", "example.com", "example.net", "example", "invalid", "test", "localhost")
 
 
 class Signature(Kind):
@@ -36,7 +44,7 @@ class Signature(Kind):
         # A fixed trusted comment in place of minisign's, which holds the time.
         run("minisign", "-S", "-s", release.key, "-m", release.out / "SHA256SUMS", "-x",
             release.out / "SHA256SUMS.minisig", "-c", f"signature of randblocks {release.version}'s SHA256SUMS",
-            "-t", f"randblocks {release.version} SHA256SUMS")
+            "-t", f"randblocks {release.version} SHA256SUMS", input=f"{release.password or ''}\n")
 
     # The sums name the files the record does. The signature is checked where there is one and a
     # key to check it with; else the check says why it checked none, and with --signed fails.
@@ -72,6 +80,53 @@ class Signature(Kind):
             (changed / "SHA256SUMS").write_text(sums)
             insist(not verified(changed, check.key, quiet=True), f"verification passes with a changed {change}")
             print(f"  with a changed {change}: verification fails, as it must")
+
+
+# The password of a secret key that has one, asked once, before any build: from the terminal, or
+# else the first line of standard input.
+def password(key):
+    try:
+        raw = base64.b64decode(Path(key).read_text().splitlines()[1], validate=True)
+    except (IndexError, binascii.Error, UnicodeDecodeError):
+        raw = b""
+    insist(raw[:2] == b"Ed" and len(raw) > 4, f"release: {key} is not a minisign secret key", 2)
+    if raw[2:4] == b"\0\0":  # made with minisign -W: no password
+        return None
+    if sys.stdin.isatty():
+        return getpass.getpass(f"release: the password of {key}: ")
+    return sys.stdin.readline().rstrip("\n")
+
+
+# The public key line of the secret key, as minisign recreates it; a wrong password stops here.
+def public_key(key, password):
+    with tempfile.TemporaryDirectory() as folder:
+        try:
+            run("minisign", "-R", "-s", key, "-p", f"{folder}/key.pub", input=f"{password or ''}\n")
+        except Failed as failure:
+            said = (failure.stderr.strip().splitlines() or ["status " + str(failure.status)])[-1]
+            raise Refused(f"release: minisign cannot open the secret key {key}: {said.removeprefix('Password: ')}", 2)
+        return Path(folder, "key.pub").read_text().split()[-1]
+
+
+# A maintainer's release is signed with the key whose public half the tree carries, and so states
+# that this version is released: the reasons it must not be, or none.
+def unreleasable(top, key, password):
+    mine, public = top / "randblocks.pub", public_key(key, password)
+    if not mine.is_file() or mine.read_text().split()[-1] != public:
+        return []
+    news = (top / "NEWS.md").read_text().split("\n## ", 1)[0]
+    reasons = ["NEWS.md lists changes under no release's heading"] if "\n- " in news else []
+    maintainer, homepage = project.fact("maintainer", top), project.fact("homepage", top)
+    for what, value, host in [("maintainer", maintainer, maintainer.rpartition("@")[2].rstrip(">")),
+                              ("homepage", homepage, urlsplit(homepage).hostname or "")]:
+        if placeholder(host):
+            reasons.append(f"the {what} {value} is a placeholder")
+    return reasons
+
+
+def placeholder(host):
+    host = host.lower().rstrip(".")
+    return any(host == name or host.endswith(f".{name}") for name in RESERVED_DOMAINS)
 
 
 def sha256(path):
