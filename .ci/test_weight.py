@@ -20,6 +20,7 @@ weight = SimpleNamespace(**runpy.run_path(str(Path(__file__).with_name("weight")
     ("release/needs", "#!/usr/bin/env -S python3 -B", "Python"),
     ("release/bom/texts.cmake", "# SPDX", "CMake"),
     ("release/packages/pacman/PKGBUILD", "# SPDX", "bash"),
+    ("release/packages/randblocks.spec", "# SPDX", "RPM spec"),
     # Code moved beside the program's still counts.
     ("tests/record_test.cmake", "# SPDX", "CMake"),
     ("tests/release_test.py", "# SPDX", "Python"),
@@ -35,6 +36,7 @@ weight = SimpleNamespace(**runpy.run_path(str(Path(__file__).with_name("weight")
     ("targets/targets.txt", "# SPDX", None),
     ("release/bom/package-lock.json", "{", None),
     (".shellcheckrc", "# SPDX", None),
+    ("releasecheck/reviewed/musl-1.2.4", "# SPDX", None),
     # It fails on a file it cannot tell, naming it.
     ("release/notes", "plain words", ValueError),
     ("release/tool", "#!/usr/bin/perl", ValueError),
