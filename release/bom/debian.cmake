@@ -44,7 +44,7 @@ function(randblocks_debian file)
   set(uri "")
   set(sha256 "")
   find_program(aptget apt-get)
-  if(aptget)
+  if(aptget AND summed)
     execute_process(COMMAND ${aptget} download --print-uris ${package}:${architecture}=${version}
                     OUTPUT_VARIABLE said RESULT_VARIABLE failed ERROR_QUIET)
     # Named at Debian's own address, not this machine's mirror, so that the
@@ -92,7 +92,7 @@ function(randblocks_from_debian out entry type error)
   string(JSON version GET "${entry}" version)
   # Only a release must sum what each library came in: a build's own suite
   # passes where apt's lists are gone or older than what is installed.
-  if(NOT deb_sha256)
+  if(NOT deb_sha256 AND summed)
     string(CONCAT lost "${name}: apt knows no .deb of ${deb_package} ${deb_version}, so nothing sums what it came "
            "in (apt-get update, or the archive no longer has that version)")
     string(JSON entry SET "${entry}" unsummed "\"${lost}\"")
@@ -103,9 +103,11 @@ function(randblocks_from_debian out entry type error)
     set(${error} "${name}: the build says version ${version}, its Debian package ${deb_package} ${deb_version}"
         PARENT_SCOPE)
   endif()
-  string(CONCAT distribution "[{\"type\": \"distribution\", \"url\": \"${deb_uri}\", "
-         "\"hashes\": [{\"alg\": \"SHA-256\", \"content\": \"${deb_sha256}\"}]}]")
-  string(JSON entry SET "${entry}" externalReferences "${distribution}")
+  if(deb_sha256)
+    string(CONCAT distribution "[{\"type\": \"distribution\", \"url\": \"${deb_uri}\", "
+           "\"hashes\": [{\"alg\": \"SHA-256\", \"content\": \"${deb_sha256}\"}]}]")
+    string(JSON entry SET "${entry}" externalReferences "${distribution}")
+  endif()
   string(JSON entry SET "${entry}" supplier [=[{"name": "Debian", "url": ["https://www.debian.org/"]}]=])
   string(JSON entry SET "${entry}" debian "${debian}")
   string(CONCAT ancestors "{\"type\": \"${type}\", \"name\": \"${deb_source}\", \"version\": \"${deb_sourceversion}\", "

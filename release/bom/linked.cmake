@@ -219,9 +219,15 @@ if(RANDBLOCKS_LD64)
   list(APPEND compilers "zig=${zigversion}")
 endif()
 
+# Only a released target's bill of materials names the .deb each library
+# came in, by its sum: asking apt takes a second a library, in every build.
+set(summed OFF)
+if(randblocks_released AND NOT randblocks_released STREQUAL "-")
+  set(summed ON)
+endif()
 file(WRITE ${PROJECT_BINARY_DIR}/linked-facts.cmake
      "# Made by release/bom/linked.cmake: what notices.cmake reads the link with.\n"
-     "set(account \"${account}\")\nset(compilers \"${compilers}\")\n"
+     "set(account \"${account}\")\nset(compilers \"${compilers}\")\nset(summed ${summed})\n"
      "set(libraries [==[${libraries}]==])\nset(nm \"${RANDBLOCKS_LLVM_NM}\")\n"
      "set(compilerpath \"${CMAKE_CXX_COMPILER}\")\nset(toolpaths \"${toolpaths}\")\nset(ziglib \"${ziglib}\")\nset(zigversion \"${zigversion}\")\n")
 add_custom_command(TARGET randblocks POST_BUILD
