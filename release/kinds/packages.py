@@ -133,11 +133,7 @@ class Rpm(Package):
         optflags, url, packager = run("rpm", "-qp", "--qf", "%{OPTFLAGS}\n%{URL}\n%{PACKAGER}", file).split("\n")
         insist(not optflags, f"{name} says OPTFLAGS: {optflags}, flags the program was not built with")
         self.maintained(check, name, [("URL", "homepage", url), ("Packager", "maintainer", packager)])
-        changelog = run("rpm", "-qp", "--changelog", file)
-        news = rpm_changelog((check.source / "NEWS.md").read_text(), project.fact("maintainer", top=check.source),
-                             check.facts.release)
-        if changelog != news:
-            raise Refused(f"{changelog}{name}: its changelog is not NEWS.md's, entry by entry")
+        changelog_is_news(check, name, file)
         bundled = [line for line in run("rpm", "-qp", "--provides", file).splitlines() if line.startswith("bundled(")]
         if bundled != [f"bundled({library.split()[0]}) = {library.split()[1]}" for library in check.linkedin(target)]:
             raise Refused(f"{name} provides ({chr(10).join(bundled)}) other bundled libraries than its bill of"
@@ -232,6 +228,15 @@ def installed_size(tar):
         elif not member.islnk() and member.name not in (".", "./"):
             size += 1
     return size
+
+
+# An RPM's changelog, as rpm prints it, is NEWS.md's, as the release's own source states it.
+def changelog_is_news(check, name, file):
+    changelog = run("rpm", "-qp", "--changelog", file)
+    news = rpm_changelog((check.source / "NEWS.md").read_text(), project.fact("maintainer", top=check.source),
+                         check.facts.release)
+    if changelog != news:
+        raise Refused(f"{changelog}{name}: its changelog is not NEWS.md's, entry by entry")
 
 
 # The changelog rpm prints for NEWS.md: an entry for each release, newest first, dated by its

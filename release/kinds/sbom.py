@@ -122,7 +122,9 @@ class Sbom(Kind):
 
     def check(self, check, name, target):
         """It names this version, the source tarball and the program an archive checked before held."""
-        program = json.loads((check.dist / name).read_text())["metadata"]["component"]
+        text = (check.dist / name).read_text()
+        bom = json.loads(text)
+        program = bom["metadata"]["component"]
         source = next(r for r in program["externalReferences"] if r["type"] == "source-distribution")
         said = f"{program['name']} {program['version']} {source['url']} {source['hashes'][0]['content']}" \
                f" {program['hashes'][0]['content']}"
@@ -132,7 +134,6 @@ class Sbom(Kind):
             raise Refused(f"{name} says: {said}\n{name}: not the bill of materials of {check.facts.version},"
                           " its source and its program")
         print(f"  {name}: randblocks {check.facts.version}, its source tarball and program by their SHA-256")
-        bom = json.loads((check.dist / name).read_text())
         authors, vendor = maker()
         said = [bom["metadata"].get("authors"), program.get("authors"), program.get("supplier"),
                 program.get("manufacturer")]
@@ -153,7 +154,7 @@ class Sbom(Kind):
             self.came(name, *origin.split(" "))
         print(f"  {name}: the tools that built it, {' '.join(tools)}, and each origin's SHA-256 that of its source")
         # Last, as a fault planted anywhere in it changes the content it is made of.
-        made = serial((check.dist / name).read_text())
+        made = serial(text)
         if bom.get("serialNumber") != made:
             raise Refused(f"{name}: its serial number {bom.get('serialNumber')} is not {made}, the UUID (version 5)"
                           " of its content")

@@ -12,7 +12,7 @@ import subprocess
 from release import kinds, project, record
 from release.commands import TOP, Failed, Refused, insist, run
 from release.kinds import Artifact, Kind, logged
-from release.kinds.packages import rpm_changelog
+from release.kinds.packages import changelog_is_news
 
 SPEC = TOP / "release/packages/randblocks.spec"
 
@@ -98,8 +98,6 @@ class Srpm(Kind):
         processors = [row.processor for row in self.rows(check.rows.values())]
         insist(said == [name, *processors], f"{name}: its {spec} makes {' '.join(said)}, not {name} for"
                f" {' '.join(processors)}")
-        news = rpm_changelog((check.source / "NEWS.md").read_text(), project.fact("maintainer", top=check.source),
-                             check.facts.release)
-        insist(run("rpm", "-qp", "--changelog", file) == news, f"{name}: its changelog is not NEWS.md's, entry by entry")
+        changelog_is_news(check, name, file)
         print(f"  {name}: {check.tarball}, the release's, and {spec}, for {' '.join(processors)}, its changelog"
               " NEWS.md's; rpmlint clean")
