@@ -4,7 +4,6 @@
 # each signature read from its packets by sq (not by gpg, which made them), verified by sqv against
 # the folder's own keyring as apt does, and every package the release's bytes.
 import email.utils
-import importlib
 import re
 import struct
 import subprocess
@@ -14,7 +13,7 @@ import time
 from pathlib import Path
 from types import SimpleNamespace
 
-from release.commands import TOP, Refused, require, run
+from release.commands import Refused, require, run
 
 KEYRING = "randblocks-archive-keyring.pgp"
 # What sq names the hashes that stay collision resistant; SHA-1 and MD5 are not among them.
@@ -182,7 +181,6 @@ def check(out, dist):
                 raise Refused(f"check: {release.relative_to(out)}'s Valid-Until, {when}, is within {MARGIN_DAYS} "
                               f"days: `release/repository sign {out}` renews it", 1)
             print(f"check: {release.relative_to(out)}: valid until {when}, {int((lapses - now) // DAY)} days from now")
-        rpm = importlib.import_module("release.repo.rpm") if (TOP / "release/repo/rpm.py").is_file() else None
         for released in sorted(dist.glob("randblocks*")):
             if not re.search(r"\.deb$|\.pkg\.tar\.zst$|(?<!\.src)\.rpm$", released.name):
                 continue
@@ -191,14 +189,11 @@ def check(out, dist):
             for copy in copies:
                 if released.suffix == ".rpm":
                     said = rpmsigned(copy, keys, work, out / "randblocks-archive-keyring.asc")
-                    if not hasattr(rpm, "check"):
-                        samerpm(copy, released, work)
-                        said += ", the release's bytes but the signature"
+                    samerpm(copy, released, work)
+                    said += ", the release's bytes but the signature"
                 else:
                     require(copy.read_bytes() == released.read_bytes(),
                             f"check: {copy.relative_to(out)} is not the release's {released.name}")
                     said = "the release's bytes"
                 print(f"check: {copy.relative_to(out)}: {said}")
-        if hasattr(rpm, "check"):
-            rpm.check(SimpleNamespace(out=out, dist=dist, top=TOP))
     print(f"check: {out} is signed as its users' package managers will take it", file=sys.stderr)
