@@ -15,7 +15,7 @@ MAKEOVERRIDES =
 STEPS = packages freshroots rebuilder-root wine testline failline tarball $(TARGETS) \
   benchbuild sanitize strict getentropy libcxx libcxx-dynamic format shellcheck pyflakes reuse presets \
   weight cppcheck plain-mingw clang-tidy-posix clang-tidy-windows install deb spinload \
-  reproducible exported release rebuild rebuilder sbom releasefaults srpm bench
+  reproducible exported release rebuild rebuilder sbom releasefaults srpm repository bench
 
 .PHONY: all $(STEPS)
 all: $(STEPS)
@@ -23,7 +23,7 @@ $(STEPS):
 	+@$(RUN) $@ $^
 
 $(filter-out packages plain-mingw clang-tidy-% install deb spinload reproducible release \
-  rebuild rebuilder sbom releasefaults srpm,$(STEPS)): packages
+  rebuild rebuilder sbom releasefaults srpm repository,$(STEPS)): packages
 $(UNDERWINE) plain-mingw: wine
 clang-tidy-posix: strict
 clang-tidy-windows: x86_64-windows
@@ -32,6 +32,7 @@ spinload: deb
 reproducible: tarball
 release: tarball $(RELEASED) wine
 rebuild sbom releasefaults srpm: release
+repository: release
 rebuilder: rebuilder-root release
 # Beside the builds, not among them: its wall times would measure them.
 bench: benchbuild
