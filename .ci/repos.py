@@ -10,8 +10,8 @@
 #   build/ci/repository/next-dist/                 that release: a copy of the tree, its version raised
 #
 # index must make the same bytes again at another path, at another time, from folders read in another
-# order; and a key that the package managers would stop trusting too soon is refused as the maintainer
-# meets it.
+# order; a key that the package managers would stop trusting too soon is refused as the maintainer
+# meets it, and so is a folder left unsigned until its Release nearly lapsed.
 import os
 import re
 import shutil
@@ -110,6 +110,18 @@ def rebuilt(key, dist, previous, published, epoch):
           f" the same {len(made)} unsigned files, byte for byte")
 
 
+# The published folder as sign left it 15 days ago, as a maintainer who forgot to re-sign meets it.
+def lapsing(key, dist, published):
+    old = WORK / "lapsing"
+    shutil.copytree(published, old, symlinks=True)
+    show(REPOSITORY, "sign", old, "--at", int(time.time()) - 15 * DAY, env=using(key, 0))
+    done = subprocess.run([REPOSITORY, "check", old, dist], capture_output=True, text=True)
+    last = (done.stderr.strip().splitlines() or [""])[-1]
+    print(f"signed 15 days ago: status {done.returncode}: {last}")
+    require(done.returncode == 1 and re.search(r"Valid-Until, .*, is within 7 days: .* renews it", last),
+            "repository: check took a folder whose Release lapses within a week")
+
+
 # A key the repository must not be signed with, made as the maintainer would make it with gpg.
 def unfitkey(path, how):
     with tempfile.TemporaryDirectory() as home:
@@ -134,7 +146,7 @@ def refusals(dist):
 
 def repository():
     shutil.rmtree(WORK / "again", ignore_errors=True)
-    for made in ("keys", "first", "next", "next-dist", "unfit"):
+    for made in ("keys", "first", "next", "next-dist", "unfit", "lapsing"):
         shutil.rmtree(WORK / made, ignore_errors=True)
     (WORK / "keys").mkdir(parents=True)
     keys = {name: WORK / "keys" / f"{name}.key" for name in ("old", "new", "other")}
@@ -148,3 +160,4 @@ def repository():
     nextrelease(WORK / "next-dist", later)
     publish(keys["old"], WORK / "next-dist", WORK / "first", WORK / "next", later)
     rebuilt(keys["old"], WORK / "next-dist", WORK / "first", WORK / "next", later)
+    lapsing(keys["old"], WORK / "next-dist", WORK / "next")
