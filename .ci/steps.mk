@@ -15,15 +15,16 @@ MAKEOVERRIDES =
 STEPS = packages freshroots rebuilder-root wine testline failline tarball $(TARGETS) \
   benchbuild sanitize strict getentropy libcxx libcxx-dynamic format shellcheck pyflakes reuse presets \
   weight cppcheck plain-mingw clang-tidy-posix clang-tidy-windows install deb spinload \
-  reproducible exported release rebuild rebuilder sbom releasefaults srpm repository bench
+  reproducible exported release rebuild rebuilder sbom releasefaults srpm bench
 
+STEPS += repository
 .PHONY: all $(STEPS)
 all: $(STEPS)
 $(STEPS):
 	+@$(RUN) $@ $^
 
 $(filter-out packages plain-mingw clang-tidy-% install deb spinload reproducible release \
-  rebuild rebuilder sbom releasefaults srpm repository,$(STEPS)): packages
+  rebuild rebuilder sbom releasefaults srpm,$(STEPS)): packages
 $(UNDERWINE) plain-mingw: wine
 clang-tidy-posix: strict
 clang-tidy-windows: x86_64-windows
