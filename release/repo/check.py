@@ -28,8 +28,10 @@ DETACHED = {".sig", ".gpg", ".asc"}
 SIGNED = {"deb/dists/*/Release": ("InRelease", "Release.gpg"), "rpm/repodata/repomd.xml": ("repomd.xml.asc",),
           "arch/*/randblocks.db": ("randblocks.db.sig",), "arch/*/randblocks.files": ("randblocks.files.sig",),
           "arch/*/*.pkg.tar.zst": ("{name}.sig",)}
-# The signature header's tags that signing adds, and the space it takes them from.
-SIGNATURES, RESERVED = {267, 268, 1002, 1006}, 1008
+# The RPM signature header's reserved space, which a signature is taken from.
+RESERVED = 1008
+# The RPM signature header's signatures: of the header, and the old ones of header and payload.
+RPMSIGNATURES = ("RSAHEADER", "DSAHEADER", "SIGPGP", "SIGGPG")
 
 
 # Each signature packet of a file as sq dumps it: its hash, its issuer's fingerprint (or key ID).
@@ -48,8 +50,9 @@ def packets(path):
 # Each key of the keyring: {fingerprint or key ID of it or of a subkey: its primary key's fingerprint}.
 def keyring(path):
     keys, primary = {}, None
-    for kind, fingerprint in re.findall(r"^(Public-Key|Public-Subkey) Packet(?:.*\n)(?:    .*\n)*?    Fingerprint: (\S+)",
-                                        run("sq", "packet", "dump", path), re.M):
+    dumped = run("sq", "packet", "dump", path)
+    for kind, fingerprint in re.findall(r"^(Public-Key|Public-Subkey) Packet.*\n(?:    .*\n)*?    Fingerprint: (\S+)",
+                                        dumped, re.M):
         primary = fingerprint if kind == "Public-Key" else primary
         keys[fingerprint] = keys[fingerprint[-16:]] = primary
     require(primary, f"check: {path} holds no public key")
@@ -120,7 +123,7 @@ def samerpm(signed, released, work):
 
 def rpmsigned(path, keys, work, armored):
     said = []
-    for tag in ("RSAHEADER", "DSAHEADER", "SIGPGP", "SIGGPG"):
+    for tag in RPMSIGNATURES:
         value = run("rpm", "-qp", "--qf", f"%{{{tag}}}", path).strip()
         if value != "(none)":
             (work / tag).write_bytes(bytes.fromhex(value))
