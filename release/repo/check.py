@@ -118,7 +118,7 @@ def samerpm(signed, released, work):
     (mine, lead, rest), (theirs, lead0, rest0) = rpmparts(bare), rpmparts(released)
     mine.pop(RESERVED, None), theirs.pop(RESERVED, None)
     require((mine, lead[:8] + lead[10:], rest) == (theirs, lead0[:8] + lead0[10:], rest0),
-            f"check: {signed}, its signature taken off, is not the release's {released.name}")
+            f"check: {signed.name}, its signature taken off, is not the release's {released.name}")
 
 
 def rpmsigned(path, keys, work, armored):

@@ -176,7 +176,7 @@ FAULTS = {
         rf"rpm does not find {RPM}'s signature good"),
     "a signed RPM other than the release's": (
         lambda w, old, other, keys: shutil.copy(w["other"] / RPM, w["dist"]),
-        rf"rpm/{RPM}, its signature taken off, is not the release's {RPM}"),
+        rf"{RPM}, its signature taken off, is not the release's {RPM}"),
     "a .deb of the release missing from the folder": (
         lambda w, old, other, keys: (w["out"] / "deb/pool/main/r/randblocks" / DEB).unlink(),
         rf"the repository lacks {DEB}"),
