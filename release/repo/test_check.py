@@ -95,7 +95,9 @@ def signed(tmp_path_factory):
     sign(home, out / "arch/x86_64" / PKG, out / "arch/x86_64" / f"{PKG}.sig", "--detach-sign")
     run("repo-add", "--quiet", "--sign", "--key", keys["old"], out / "arch/x86_64/randblocks.db.tar.gz",
         out / "arch/x86_64" / PKG, env={"GNUPGHOME": str(home)})
-    return dict(work=work, out=out, dist=dist, other=other, keys=keys)
+    yield dict(work=work, out=out, dist=dist, other=other, keys=keys)
+    for name in keys:
+        run("gpgconf", "--homedir", work / name, "--kill", "all")
 
 
 def resign_rpm(where, home, fingerprint, digest):
