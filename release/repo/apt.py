@@ -24,10 +24,11 @@ KEYRINGFILE = f"/usr/share/keyrings/{KEYRING}.pgp"
 SOURCES = "/etc/apt/sources.list.d/randblocks.sources"
 DISTS = f"dists/{SUITE}"
 POOL = f"pool/{COMPONENT}/r"
-# A client that still holds the last Release may fetch what it names for this long.
+# apt trusts a Release this long, so that a copy held back from a client stops being believed; sign renews it.
 VALID_DAYS = 21
-# Only SHA-256 and SHA-512, in the Packages and in the Release: apt takes the strongest it finds.
+# Only SHA-256 and SHA-512, in the Packages and in the Release.
 SUMS = ["--no-md5", "--no-sha1"]
+# apt fetches an index by the strongest sum its Release names: SHA-512 here, SHA-256 for other clients.
 BYHASH = {"SHA256": hashlib.sha256, "SHA512": hashlib.sha512}
 
 
