@@ -112,8 +112,11 @@ def verified(*command):
 # sum; it is dated at the signing and valid 21 days; both keys sign it inline and apart, over SHA-512.
 def test_release_is_signed_by_every_key(tmp_path, both, keyfiles):
     repo = index(both, dist(tmp_path / "dist", "1.0.0"), None, tmp_path / "out", "1.0.0")
+    indexed = files(repo.out)
     apt.sign(repo)
     dists = repo.out / DISTS
+    signed = {f"{DISTS}/{name}" for name in ("Release", "InRelease", "Release.gpg")}
+    assert {name: data for name, data in files(repo.out).items() if name not in signed} == indexed
     release = deb822.Release((dists / "Release").read_text())
     assert {"MD5Sum", "SHA1"}.isdisjoint(release) and release["Acquire-By-Hash"] == "yes"
     assert (release["Suite"], release["Codename"], release["Components"], release["Architectures"]) == (
