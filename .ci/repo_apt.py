@@ -14,6 +14,7 @@ from datetime import datetime, timezone
 from pathlib import Path
 
 import roots
+from release import markdown, project
 from release.commands import TOP, require, run
 from release.repo import key
 
@@ -27,6 +28,8 @@ KEYRING = "usr/share/keyrings/randblocks-archive-keyring.pgp"
 # Debian's own indexes would cost each update the mirror's time and a parse of them.
 DEBIAN_SOURCES = ("etc/apt/sources.list", "etc/apt/sources.list.d/debian.sources")
 DAY = 86400
+# The tools the docs' block runs that a bare root lacks.
+DOCS_TOOLS = ["curl", "gpg"]
 
 
 def apt(root, *args):
@@ -149,19 +152,45 @@ def refusals(root, later, work, sqv):
         print(f"refused, {what}:", *words, sep="\n  ")
 
 
+# The docs' block as a user runs it, from the folder's address, as root (its sudo left out); the key it
+# shows must be the one the folder is signed by.
+def bydocs(root):
+    block = markdown.joined(markdown.codeblock(TOP / "docs/repository.md", "## Debian and Ubuntu", 1))
+    line = "\n".join(block).replace(project.fact("homepage") + "repository/", URL).replace("sudo ", "")
+    require("randblocks-archive-keyring" in line, "repo-apt: docs/repository.md's Debian block fetches no keyring")
+    print("\n".join(f"# {each}" for each in line.splitlines()), flush=True)
+    # A person answers apt's question.
+    (root / "etc/apt/apt.conf.d/90yes").write_text('APT::Get::Assume-Yes "true";\n')
+    done = subprocess.run(["chroot", root, "env", "-i", "PATH=/usr/sbin:/usr/bin:/sbin:/bin", "LANG=C.UTF-8", "HOME=/root",
+                           "DEBIAN_FRONTEND=noninteractive", "bash", "-e", "-c", f"cd /tmp\n{line}"],
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    roots.holds(done.returncode == 0, done.stdout, "repo-apt: the docs' Debian block failed")
+    shown = signs(KEYS / "old.key")
+    roots.holds(all(f in done.stdout.replace(" ", "") for f in shown), done.stdout,
+                "repo-apt: the docs' block did not show the key the folder is signed by")
+    print(f"the docs' block showed the key {' '.join(shown)}, installed the keyring and randblocks")
+
+
 def client(root, name, work):
     first, later = REPOSITORY / "first", REPOSITORY / "next"
     print(f"\n--- {name}: {run('chroot', root, 'apt-get', '--version').splitlines()[0]}", flush=True)
+    if name == "bookworm":
+        passes(root, "update")
+        passes(root, "install", "--no-install-recommends", *DOCS_TOOLS)
     for path in DEBIAN_SOURCES:
         (root / path).unlink(missing_ok=True)
     publish(root, first, fresh=True)
-    keyring = next((root / SRV / POOL / "randblocks-archive-keyring").glob("*.deb"))
-    run("chroot", root, "dpkg", "-i", f"/{keyring.relative_to(root)}")
-    passes(root, "update")
-    passes(root, "install", "randblocks")
+    if name == "bookworm":
+        bydocs(root)
+    else:
+        keyring = next((root / SRV / POOL / "randblocks-archive-keyring").glob("*.deb"))
+        run("chroot", root, "dpkg", "-i", f"/{keyring.relative_to(root)}")
+        passes(root, "update")
+        passes(root, "install", "randblocks")
+        print("keyring installed by dpkg -i, randblocks by apt install")
     run(TOP / ".ci/islisting", input=run("chroot", root, "/usr/bin/randblocks"))
-    print(f"keyring {version(root, 'randblocks-archive-keyring')} installed by dpkg; apt install randblocks:"
-          f" {version(root, 'randblocks')}, its output the whole listing")
+    print(f"keyring {version(root, 'randblocks-archive-keyring')}, randblocks {version(root, 'randblocks')}:"
+          " its output the whole listing")
     publish(root, later)
     passes(root, "update")
     passes(root, "upgrade")
