@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # repo-apt: the APT repository as a user meets it, in the Debian 12, Debian 13 (whose apt verifies by sqv,
 # not gpgv) and Debian 12 i386 roots that freshroots kept, against file:///srv/randblocks/: the keyring
-# package installed by dpkg, randblocks installed by apt and run, then upgraded to the next release; each
+# package and randblocks installed by the docs' block in Debian 12, by dpkg and apt in the others, and run,
+# then upgraded to the next release; each
 # copy of the folder that apt must refuse, refused in apt's own words; and in Debian 13, the key's rotation,
 # which a user who trusted the old key alone follows by apt upgrade. The step removes the roots.
 import re
@@ -68,6 +69,7 @@ def signs(file):
         return keys.fingerprints
 
 
+# folder signed by keyfile (at --at EPOCH), indexed from dist over previous first where dist is given.
 def release(folder, keyfile, *at, previous=None, dist=None, epoch=None):
     env = {"RANDBLOCKS_REPOSITORY_KEY": str(keyfile), "RANDBLOCKS_REPOSITORY_URL": URL}
     if dist:
