@@ -125,8 +125,8 @@ def keyring(repo, folder):
         (tree / "DEBIAN/conffiles").write_text(f"{SOURCES}\n")
         overrides = tree / "usr/share/lintian/overrides"
         overrides.mkdir(parents=True)
-        # Adding the repository is what this package is for, and what the user installs it to do.
-        (overrides / name).write_text(f"{name}: package-installs-apt-sources [{SOURCES.lstrip('/')}]\n")
+        (overrides / name).write_text("# Adding the repository is what this package is installed to do.\n"
+                                      f"{name}: package-installs-apt-sources [{SOURCES.lstrip('/')}]\n")
         files = sorted(p for p in tree.rglob("*") if p.is_file() and "DEBIAN" not in p.parts)
         (tree / "DEBIAN/md5sums").write_text("".join(
             f"{hashlib.md5(p.read_bytes()).hexdigest()}  {p.relative_to(tree)}\n" for p in files))
