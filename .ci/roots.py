@@ -34,6 +34,9 @@ MIRROR = "http://deb.debian.org/debian"
 # arguments, the suite last.
 FRESH = {"bookworm": ["bookworm"], "trixie": ["trixie"], "bookworm-i386": ["--arch=i386", "bookworm"]}
 WORK = TOP / "build/ci/rebuilder"
+# freshroots' roots, kept for repo-apt to try the APT repository in (it removes them), as making three
+# more would cost as much again.
+KEPT = TOP / "build/ci/freshroots"
 ROOT = WORK / "root"
 SECTION = "### Rebuilding a release"
 CACHE = Path(os.environ.get("XDG_CACHE_HOME") or Path.home() / ".cache")
@@ -137,7 +140,8 @@ def freshroots():
     runline, testline = ("\n".join(markdown.codeblock(TOP / "README.md", f"## {heading}", 1))
                          for heading in ("Run", "Test"))
     require(runline and testline, "freshroots: README lacks its lines")
-    work = Path(tempfile.mkdtemp(dir="/var/tmp", prefix="freshroots."))
+    removeall(KEPT)
+    work, passed = Path(tempfile.mkdtemp(dir="/var/tmp", prefix="freshroots.")), False
     try:
         bootstrap({work / name: ["--include=cmake,g++,make,git,googletest", *args] for name, args in FRESH.items()})
         for name in FRESH:
@@ -149,8 +153,20 @@ def freshroots():
                 # What googletest's absence does is the same on either processor.
                 if not name.endswith("-i386"):
                     withoutgoogletest(root, name, runline, testline)
+        passed = True
     finally:
-        run("rm", "-rf", "--one-file-system", work)
+        if passed:
+            KEPT.parent.mkdir(parents=True, exist_ok=True)
+            work.rename(KEPT)
+        else:
+            removeall(work)
+
+
+# Roots in folder, each unmounted first, as rm must never reach the machine's /dev through one.
+def removeall(folder):
+    for root in folder.glob("*/") if folder.is_dir() else []:
+        unmount(root)
+    run("rm", "-rf", "--one-file-system", folder)
 
 
 def block(at):

@@ -16,6 +16,7 @@ STEPS = packages freshroots rebuilder-root wine testline failline tarball $(TARG
   benchbuild sanitize strict getentropy libcxx libcxx-dynamic format shellcheck pyflakes reuse presets \
   weight cppcheck plain-mingw clang-tidy-posix clang-tidy-windows install deb spinload \
   reproducible exported release rebuild rebuilder sbom releasefaults srpm bench
+STEPS += repo-apt
 
 STEPS += repository
 .PHONY: all $(STEPS)
@@ -35,5 +36,7 @@ release: tarball $(RELEASED) wine
 rebuild sbom releasefaults srpm: release
 repository: release
 rebuilder: rebuilder-root release
+# In the roots freshroots keeps, the folders the repository step publishes.
+repo-apt: freshroots $(filter repository,$(STEPS))
 # Beside the builds, not among them: its wall times would measure them.
 bench: benchbuild
