@@ -38,6 +38,14 @@ def private_srv():
     run("mount", "-t", "tmpfs", "randblocks", SERVED.parent)
 
 
+# What a command that failed said, before the line that says what failed.
+def holds(status, said, message):
+    __tracebackhide__ = True
+    if status:
+        print(said.rstrip("\n"))
+    require(not status, message)
+
+
 # The status and the words of a client's command.
 def said(*args):
     done = subprocess.run([str(a) for a in args], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
@@ -97,17 +105,53 @@ def installs(client, first, following):
     with tempfile.TemporaryDirectory(dir=WORK) as root:
         serve(first)
         each = client(Path(root))
-        status, words = each.install()
-        require(status == 0, f"repo-rpm: {client.name} did not install randblocks:\n{words}")
+        holds(*each.install(), f"repo-rpm: {client.name} did not install randblocks")
         run(TOP / ".ci/islisting", input=run(Path(root, "usr/bin/randblocks"), input=b""))
         was = installed(client, root)
         serve(following)
-        status, words = each.upgrade()
-        require(status == 0, f"repo-rpm: {client.name} did not upgrade randblocks:\n{words}")
+        holds(*each.upgrade(), f"repo-rpm: {client.name} did not upgrade randblocks")
         run(TOP / ".ci/islisting", input=run(Path(root, "usr/bin/randblocks"), input=b""))
         now = installed(client, root)
-        require(now != was and rpm.vercmp(now, was) > 0, f"repo-rpm: {client.name} upgraded {was} to {now}")
+        require(rpm.vercmp(now, was) > 0, f"repo-rpm: {client.name} upgraded {was} to {now}")
         print(f"{client.name}: installed {was}, whose run printed the listing; upgraded to {now}, which did too")
+
+
+# The next release published during a key rotation: over the first folder, its repomd.xml signed by the
+# old key and the new, its new packages by the new key alone (an RPM header holds one signature).
+def rotated(folder):
+    both = folder.with_suffix(".key")
+    both.write_bytes(b"".join((WORK / f"keys/{name}.key").read_bytes() for name in ("old", "new")))
+    env = {"RANDBLOCKS_REPOSITORY_KEY": both, "RANDBLOCKS_REPOSITORY_URL": URL}
+    run(TOP / "release/repository", "index", WORK / "next-dist", WORK / "first", folder, env=env)
+    run(TOP / "release/repository", "sign", folder, env=env)
+    with key.keys(both) as keys:
+        return keys.newest
+
+
+# A root that trusts the old key alone meets the rotation: dnf asks to import the new key from the
+# .repo's gpgkey (-y says yes), zypper refuses the repomd.xml as signed by an unknown key, until the
+# user imports the keyring again, as docs/repository.md tells; then each upgrades.
+ROTATION = {"dnf": (0, r"Importing GPG key 0x{short}"), "zypper": (4, r"signed with an unknown key '{long}'")}
+
+
+def rotation(client, first, folder, new):
+    with tempfile.TemporaryDirectory(dir=WORK) as root:
+        serve(first)
+        each = client(Path(root))
+        holds(*each.install(), f"repo-rpm: {client.name} did not install randblocks")
+        serve(folder)
+        status, words = each.upgrade()
+        wanted, says = ROTATION[client.name]
+        lines = [line for line in words.splitlines() if re.search(says.format(short=new[-8:], long=new[-16:]), line)]
+        if status != wanted or not lines:
+            print(words)
+        require(status == wanted and lines, f"repo-rpm: {client.name} met the rotation not as said: status {status}")
+        print(f"{client.name}, trusting the old key alone, meets the rotation (status {status}): {lines[0].strip()}")
+        run("rpm", "--root", root, "--import", SERVED / "randblocks-archive-keyring.asc")
+        holds(*each.upgrade(), f"repo-rpm: {client.name}, the keyring imported again, did not upgrade")
+        now, wanted = installed(client, root), rpm.evr(next((WORK / "next-dist").glob("*.x86_64.rpm")))
+        require(now == wanted, f"repo-rpm: {client.name}, the keyring imported again, upgraded to {now}, not {wanted}")
+        print(f"{client.name}, the keyring imported again: upgraded to {now}")
 
 
 def resign(folder, keys, digest="SHA512"):
@@ -148,7 +192,7 @@ def unsigned(folder, keys):
 def sha1repomd(folder, keys):
     resign(folder, keys, "SHA1")
     listing = run("gpg", "--list-packets", folder / "rpm/repodata/repomd.xml.asc", env={"GNUPGHOME": str(keys.home)})
-    require(re.search(r"digest algo 2,", listing), f"repo-rpm: no SHA-1 signature planted:\n{listing}")
+    holds(not re.search(r"digest algo 2,", listing), listing, "repo-rpm: no SHA-1 signature planted in repomd.xml.asc")
 
 
 def sha1package(folder, keys):
@@ -185,7 +229,7 @@ def refuses(client, folder, what, words):
         serve(folder)
         status, told = client(Path(root)).install()
     if words is None:
-        require(status == 0, f"repo-rpm: {client.name} refused {what}:\n{told}")
+        holds(status, told, f"repo-rpm: {client.name} refused {what}")
         print(f"{client.name} accepts {what}: it installed randblocks")
         return
     lines = [line for line in told.splitlines() if re.search(words, line)]
@@ -202,6 +246,9 @@ def repo_rpm():
     for client in CLIENTS:
         installs(client, first, following)
     with tempfile.TemporaryDirectory(dir=WORK) as planted:
+        new = rotated(Path(planted, "rotated"))
+        for client in CLIENTS:
+            rotation(client, first, Path(planted, "rotated"), new)
         for number, (what, plant, signer, words) in enumerate(FAULTS):
             folder = Path(planted, str(number))
             shutil.copytree(first, folder, symlinks=True)
