@@ -120,9 +120,11 @@ def check(repo):
         for path in packages(repo.dist):
             signed = rpms / path.name
             insist(signed.is_file(), f"repository: {signed} is missing", 1)
-            said = run("rpmkeys", "--dbpath", work, "--checksig", "--verbose", signed)
-            insist(re.search(r"Header V4 (EdDSA|RSA)/SHA(256|384|512) Signature, key ID \w+: OK", said),
-                   f"repository: {signed} is not signed by the folder's keys with SHA-256 or stronger:\n{said}", 1)
+            said = subprocess.run(["rpmkeys", "--dbpath", work, "--checksig", "--verbose", signed], text=True,
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            good = re.search(r"Header V4 (EdDSA|RSA)/SHA(256|384|512) Signature, key ID \w+: OK", said.stdout)
+            insist(said.returncode == 0 and good,
+                   f"{said.stdout}repository: {signed} is not signed by the folder's keys with SHA-256 or stronger", 1)
             bare = Path(work, path.name)
             shutil.copyfile(signed, bare)
             run("rpmsign", "--delsign", bare)
