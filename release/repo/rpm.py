@@ -42,6 +42,13 @@ def kept(previous, this):
     return found[older[-1]] if older else []
 
 
+# The key ID its header's signature names, or None.
+def signer(path):
+    said = run("rpm", "-qp", "--nosignature", "--qf", "%{DSAHEADER:pgpsig}%{RSAHEADER:pgpsig}", path)
+    found = re.search(r"Key ID ([0-9a-f]{16})", said)
+    return found and found[1].upper()
+
+
 def addsign(repo, path):
     # The time of the release, so that a rerun signs the same bytes (Ed25519's signatures are
     # deterministic), but never before the key was made, which gpg refuses.
@@ -60,8 +67,12 @@ def index(repo):
     for path in ours:
         shutil.copyfile(path, rpms / path.name)
         addsign(repo, rpms / path.name)
+    # A release kept from before its key was retired is signed again, as the keyring lacks that key now.
     for path in kept(repo.previous, this):
         shutil.copyfile(path, rpms / path.name)
+        if signer(path) not in {fingerprint[-16:] for fingerprint in repo.keys.fingerprints}:
+            run("rpmsign", "--delsign", rpms / path.name)
+            addsign(repo, rpms / path.name)
     # createrepo_c records each package's modification time.
     for path in packages(rpms):
         os.utime(path, (repo.epoch, repo.epoch))
@@ -138,4 +149,4 @@ def check(repo):
                 stderr=subprocess.STDOUT)
         except Failed as failure:
             raise Refused(f"{failure.stdout}rpmlint fails the signed packages of {rpms}")
-    print(f"rpm: {len(packages(repo.dist))} signed packages, each the release's but for its signature")
+    print(f"rpm: {len(packages(repo.dist))} signed packages, each the release's but for its signature; rpmlint clean")

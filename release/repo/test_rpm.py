@@ -111,6 +111,16 @@ def test_the_packages_and_repomd_verify_by_the_keyring(made, tmp_path):
     assert said.returncode == 0, said.stderr
 
 
+# Once the old key is retired, the release kept from before is signed by the key that signs now.
+def test_a_release_kept_past_its_retired_key_is_signed_again(made, tmp_path):
+    repository(made.tmp, "index", made.dists["9.9.9"], made.tmp / "second", tmp_path / "new", key="stranger")
+    subprocess.run(["rpmkeys", "--dbpath", tmp_path, "--import", tmp_path / "new/randblocks-archive-keyring.asc"],
+                   check=True)
+    for package in sorted((tmp_path / "new/rpm").glob("*.rpm")):
+        said = subprocess.run(["rpmkeys", "--dbpath", tmp_path, "--checksig", package], capture_output=True, text=True)
+        assert said.returncode == 0 and said.stdout.endswith("digests signatures OK\n"), said.stdout
+
+
 def resign(package, keyfile, digest):
     subprocess.run(["rpmsign", "--delsign", package], check=True, capture_output=True)
     with key.keys(keyfile) as keys:
@@ -157,7 +167,7 @@ def test_check_holds_each_package_to_the_release_and_the_keys(made, tmp_path, ca
     checked = SimpleNamespace(out=tmp_path / "copy", dist=made.dists["9.9.9"])
     if refusal is None:
         rpm.check(checked)
-        assert capsys.readouterr().out == "rpm: 1 signed packages, each the release's but for its signature\n"
+        assert capsys.readouterr().out == "rpm: 1 signed packages, each the release's but for its signature; rpmlint clean\n"
     else:
         with pytest.raises(Refused, match=refusal):
             rpm.check(checked)
