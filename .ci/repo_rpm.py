@@ -53,8 +53,11 @@ def said(*args):
 
 
 # Where each keeps the root's rpm database: dnf where this machine's rpm does, zypper where a SUSE system does.
+# What each says as it first installs: dnf imports the key for the repository's metadata itself, from
+# the .repo's gpgkey, though rpm's database holds it; zypper takes rpm's.
 class Dnf:
     name, database = "dnf", run("rpm", "--eval", "%{_dbpath}").strip()
+    says = r"Importing GPG key 0x[0-9A-F]{8}:"
 
     def __init__(self, root):
         self.root = root
@@ -77,11 +80,13 @@ class Dnf:
 
 class Zypper:
     name, database = "zypper", "/var/lib/rpm"
+    says = r"Retrieving package randblocks-"
 
     def __init__(self, root):
         self.root = root
         run("rpm", "--root", root, "--import", SERVED / "randblocks-archive-keyring.asc")
-        run("zypper", "--non-interactive", "--root", root, "addrepo", "--gpgcheck-strict", f"{URL}randblocks.repo")
+        run("zypper", "--non-interactive", "--root", root, "addrepo", "--refresh", "--gpgcheck-strict",
+            f"{URL}randblocks.repo")
 
     def __call__(self, *args):
         return said("zypper", "--non-interactive", "--root", self.root, *args)
@@ -105,7 +110,9 @@ def installs(client, first, following):
     with tempfile.TemporaryDirectory(dir=WORK) as root:
         serve(first)
         each = client(Path(root))
-        holds(*each.install(), f"repo-rpm: {client.name} did not install randblocks")
+        status, words = each.install()
+        holds(status, words, f"repo-rpm: {client.name} did not install randblocks")
+        require(re.search(client.says, words), f"repo-rpm: {client.name} did not say /{client.says}/ as it installed")
         run(TOP / ".ci/islisting", input=run(Path(root, "usr/bin/randblocks"), input=b""))
         was = installed(client, root)
         serve(following)
