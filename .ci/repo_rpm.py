@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # repo-rpm: the repository's rpm-md part as dnf and zypper meet it, each in an empty root of its own,
 # against file:///srv/randblocks/: the key imported into rpm's database and the folder's .repo added,
-# as docs/repository.md tells a user, randblocks installed and run, and upgraded to the next release.
+# as docs/repository.md tells a user, randblocks installed and run, and upgraded to the next release,
+# whose signed packages are held to its own and to rpmlint first.
 # Then each fault below, planted in a copy of the first folder, as each client refuses it, in its own
 # words, at its strictest settings. The folder is served from /srv of a mount namespace of this
 # step alone, so that the other client steps' copies there are their own.
@@ -14,6 +15,7 @@ import shutil
 import subprocess
 import tempfile
 from pathlib import Path
+from types import SimpleNamespace
 
 from release.commands import TOP, require, run
 from release.repo import key, rpm
@@ -249,6 +251,7 @@ def refuses(client, folder, what, words):
 
 def repo_rpm():
     first, following = WORK / "first", WORK / "next"
+    rpm.check(SimpleNamespace(out=following, dist=WORK / "next-dist"))
     private_srv()
     for client in CLIENTS:
         installs(client, first, following)
