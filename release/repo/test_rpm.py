@@ -1,18 +1,19 @@
 # SPDX-FileCopyrightText: 2026 The randblocks authors
 # SPDX-License-Identifier: MIT
-# The rpm-md part of the repository, made by release/repository from small packages built here: what
+# The rpm-md part of the repository, made by its module from small packages built here: what
 # it keeps of the previous folder, that a rerun elsewhere writes the same bytes, what verifies it, and
 # what the check of its packages refuses.
+import gzip
+import re
 import shutil
 import subprocess
 from types import SimpleNamespace
 
 import pytest
 
-from release.commands import TOP, Refused
+from release.commands import Refused
 from release.repo import key, rpm
 
-REPOSITORY = TOP / "release/repository"
 URL = "https://packages.example.org/randblocks/"
 SPEC = """Name: randblocks
 Version: %{version}
@@ -50,12 +51,19 @@ def release(folder, version):
     return dist
 
 
-def repository(tmp_path, *args, key="old", later=()):
-    done = subprocess.run([*later, REPOSITORY, *args], capture_output=True, text=True,
-                          env={"PATH": "/usr/bin:/bin", "HOME": str(tmp_path), "SOURCE_DATE_EPOCH": "1767225600",
-                               "RANDBLOCKS_REPOSITORY_KEY": str(tmp_path / f"{key}.key"), "RANDBLOCKS_REPOSITORY_URL": URL})
-    assert done.returncode == 0, done.stderr
-    return done
+EPOCH = 1767225600
+
+
+# This module's index, as release/repository runs it with each key file, and the keyring it writes beside.
+def index(tmp_path, dist, previous, out, name="old"):
+    with key.keys(tmp_path / f"{name}.key") as keys:
+        out.mkdir()
+        keys.public(out / "randblocks-archive-keyring.asc", armor=True)
+        version = dist.name.removeprefix("dist-")
+        rpm.index(SimpleNamespace(dist=dist, previous=previous, out=out, keys=keys, epoch=EPOCH, url=URL,
+                                  version=version, release="1"))
+        rpm.sign(SimpleNamespace(out=out, keys=keys, now=EPOCH + 86400))
+    return out
 
 
 def tree(folder):
@@ -65,13 +73,13 @@ def tree(folder):
 @pytest.fixture(scope="module")
 def made(tmp_path_factory):
     tmp_path = tmp_path_factory.mktemp("rpm")
-    for name in ("old", "stranger"):
-        key.make(tmp_path / f"{name}.key")
+    # The old key older than the releases; the stranger's newer, which signs no earlier than it was made.
+    key.make(tmp_path / "old.key", ago=400)
+    key.make(tmp_path / "stranger.key")
     dists = {version: release(tmp_path, version) for version in ("9.9.7", "9.9.8", "9.9.9")}
-    repository(tmp_path, "index", dists["9.9.7"], tmp_path / "none", tmp_path / "first")
-    repository(tmp_path, "index", dists["9.9.8"], tmp_path / "first", tmp_path / "second")
-    repository(tmp_path, "index", dists["9.9.9"], tmp_path / "second", tmp_path / "third")
-    repository(tmp_path, "sign", tmp_path / "third")
+    index(tmp_path, dists["9.9.7"], None, tmp_path / "first")
+    index(tmp_path, dists["9.9.8"], tmp_path / "first", tmp_path / "second")
+    index(tmp_path, dists["9.9.9"], tmp_path / "second", tmp_path / "third")
     return SimpleNamespace(tmp=tmp_path, dists=dists, third=tmp_path / "third")
 
 
@@ -87,33 +95,46 @@ def test_the_folder_keeps_the_release_before_and_the_previous_metadata(made):
         f"gpgkey={URL}randblocks-archive-keyring.asc\n")
 
 
-# The same packages in another folder, indexed a day later, index to the same bytes: signatures too.
+# The same packages in another folder index to the same bytes, signatures too; the index carries the
+# release's time alone, never the time a package was copied.
 def test_a_rerun_from_another_folder_writes_the_same_bytes(made, tmp_path):
-    shutil.copytree(made.dists["9.9.9"], tmp_path / "elsewhere", copy_function=shutil.copyfile)
+    shutil.copytree(made.dists["9.9.9"], tmp_path / "dist-9.9.9", copy_function=shutil.copyfile)
     shutil.copytree(made.tmp / "second", tmp_path / "previous")
-    repository(made.tmp, "index", tmp_path / "elsewhere", tmp_path / "previous", tmp_path / "again",
-               later=["env", "NO_FAKE_STAT=1", "faketime", "-f", "+1d"])
-    signed = {path: data for path, data in tree(made.third).items() if path.name != "repomd.xml.asc"}
-    assert tree(tmp_path / "again") == signed
+    index(made.tmp, tmp_path / "dist-9.9.9", tmp_path / "previous", tmp_path / "again")
+    assert tree(tmp_path / "again") == tree(made.third)
+    primary = next((made.third / "rpm/repodata").glob("*-primary.xml.gz"))
+    times = re.findall(rb'<time file="([0-9]+)" build="[0-9]+"/>', gzip.decompress(primary.read_bytes()))
+    assert times == [str(EPOCH).encode()] * 2
+    stamps = re.findall(r"<timestamp>([0-9]+)</timestamp>", (made.third / "rpm/repodata/repomd.xml").read_text())
+    assert stamps == [str(EPOCH)] * 3
 
 
-# rpm and gpg, by the folder's keyring alone, find every package and the repomd.xml signed, with SHA-512.
+# rpm and sqv, apt's verifier, by the folder's keyring alone, find every package and the repomd.xml
+# signed, with SHA-512: the packages at the release's time, the repomd.xml at the time sign was given.
 def test_the_packages_and_repomd_verify_by_the_keyring(made, tmp_path):
-    subprocess.run(["rpmkeys", "--dbpath", tmp_path, "--import", made.third / "randblocks-archive-keyring.asc"],
-                   check=True)
+    keyring = made.third / "randblocks-archive-keyring.asc"
+    subprocess.run(["rpmkeys", "--dbpath", tmp_path, "--import", keyring], check=True)
     for package in (made.third / "rpm").glob("*.rpm"):
         said = subprocess.run(["rpmkeys", "--dbpath", tmp_path, "--checksig", "--verbose", package],
                               capture_output=True, text=True)
         assert said.returncode == 0 and "Header V4 EdDSA/SHA512 Signature, key ID" in said.stdout, said.stdout
+        signature = subprocess.run(["rpm", "-qp", "--qf", "%{DSAHEADER:pgpsig}", package], capture_output=True,
+                                   text=True, env={"TZ": "UTC", "PATH": "/usr/bin:/bin"}).stdout
+        assert signature.startswith("EdDSA/SHA512, Thu Jan  1 00:00:00 2026, Key ID"), signature
     repomd = made.third / "rpm/repodata/repomd.xml"
-    said = subprocess.run(["sqv", "--keyring", made.third / "randblocks-archive-keyring.pgp", f"{repomd}.asc", repomd],
+    subprocess.run(["gpg", "--batch", "--homedir", tmp_path, "--dearmor", "--output", tmp_path / "keyring.pgp", keyring],
+                   check=True)
+    said = subprocess.run(["sqv", "--keyring", tmp_path / "keyring.pgp", f"{repomd}.asc", repomd],
                           capture_output=True, text=True)
     assert said.returncode == 0, said.stderr
+    packets = subprocess.run(["gpg", "--list-packets", f"{repomd}.asc"], capture_output=True, text=True).stdout
+    assert re.findall(r"created (\d+),", packets) == [str(EPOCH + 86400)]
+    assert re.findall(r"digest algo (\d+),", packets) == ["10"]
 
 
 # Once the old key is retired, the release kept from before is signed by the key that signs now.
 def test_a_release_kept_past_its_retired_key_is_signed_again(made, tmp_path):
-    repository(made.tmp, "index", made.dists["9.9.9"], made.tmp / "second", tmp_path / "new", key="stranger")
+    index(made.tmp, made.dists["9.9.9"], made.tmp / "second", tmp_path / "new", name="stranger")
     subprocess.run(["rpmkeys", "--dbpath", tmp_path, "--import", tmp_path / "new/randblocks-archive-keyring.asc"],
                    check=True)
     for package in sorted((tmp_path / "new/rpm").glob("*.rpm")):
