@@ -170,11 +170,16 @@ def resign(folder, keys, digest="SHA512"):
 
 
 # The x86-64 package's summary, a few bytes of its header that its signature covers.
-def tamper(folder, keys):
+def changepackage(folder, keys):
     package = next((folder / "rpm").glob("randblocks-*.x86_64.rpm"))
     data = package.read_bytes()
     require(b"Random table" in data, f"repo-rpm: {package} has no summary to change")
     package.write_bytes(data.replace(b"Random table", b"Rigged table", 1))
+
+
+# As by one who can write the folder and has the repository's key, but not the package's signature.
+def tamper(folder, keys):
+    changepackage(folder, keys)
     reindex(folder, keys)
 
 
@@ -217,6 +222,8 @@ def sha1package(folder, keys):
 # Each fault, what plants it with which of the keys, and the words each client refuses it with;
 # None where the client installs regardless.
 FAULTS = [
+    ("a package changed after signing", changepackage, "old",
+     {"dnf": r"has incorrect checksum", "zypper": r"Signature verification failed"}),
     ("a package changed after signing, indexed and its index signed again", tamper, "old",
      {"dnf": r"GPG check FAILED", "zypper": r"Signature verification failed"}),
     ("primary.xml changed", changeprimary, "old",
@@ -225,7 +232,7 @@ FAULTS = [
      {"dnf": r"repomd.xml GPG signature verification error: Bad GPG signature",
       "zypper": r"Signature verification failed for file 'repomd.xml'"}),
     ("repomd.xml.asc removed", unsigned, "old",
-     {"dnf": r"GPG verification is enabled, but GPG signature is not available", "zypper": r"unsigned"}),
+     {"dnf": r"GPG verification is enabled, but GPG signature is not available", "zypper": r"File 'repomd.xml' from repository 'randblocks' is unsigned"}),
     ("repomd.xml signed by a stranger's key", resign, "other",
      {"dnf": r"repomd.xml GPG signature verification error", "zypper": r"signed with an unknown key"}),
     ("repomd.xml signed with SHA-1 by the repository's key", sha1repomd, "old", {"dnf": None, "zypper": None}),
