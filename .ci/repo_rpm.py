@@ -54,11 +54,12 @@ def said(*args):
     return done.returncode, done.stdout
 
 
-# Where each keeps the root's rpm database: dnf where this machine's rpm does, zypper where a SUSE system does.
+# Where each keeps the root's rpm database: dnf where this machine's rpm does (None), zypper where a
+# SUSE system does.
 # What each says as it first installs: dnf imports the key for the repository's metadata itself, from
 # the .repo's gpgkey, though rpm's database holds it; zypper takes rpm's.
 class Dnf:
-    name, database = "dnf", run("rpm", "--eval", "%{_dbpath}").strip()
+    name, database = "dnf", None
     says = r"Importing GPG key 0x[0-9A-F]{8}:"
 
     def __init__(self, root):
@@ -105,7 +106,8 @@ CLIENTS = (Dnf, Zypper)
 
 
 def installed(client, root):
-    return run("rpm", "--root", root, "--dbpath", client.database, "-q", "--qf", "%{VERSION}-%{RELEASE}", "randblocks")
+    database = ["--dbpath", client.database] if client.database else []
+    return run("rpm", "--root", root, *database, "-q", "--qf", "%{VERSION}-%{RELEASE}", "randblocks")
 
 
 def installs(client, first, following):
