@@ -15,10 +15,8 @@ MAKEOVERRIDES =
 STEPS = packages freshroots rebuilder-root wine testline failline tarball $(TARGETS) \
   benchbuild sanitize strict getentropy libcxx libcxx-dynamic format shellcheck pyflakes reuse presets \
   weight cppcheck plain-mingw clang-tidy-posix clang-tidy-windows install deb spinload \
-  reproducible exported release rebuild rebuilder sbom releasefaults srpm bench
-STEPS += repo-apt
-
-STEPS += repository
+  reproducible exported release repository rebuild rebuilder sbom releasefaults srpm repo-apt repo-rpm \
+  repo-pacman bench
 .PHONY: all $(STEPS)
 all: $(STEPS)
 $(STEPS):
@@ -36,7 +34,8 @@ release: tarball $(RELEASED) wine
 rebuild sbom releasefaults srpm: release
 repository: release
 rebuilder: rebuilder-root release
-# In the roots freshroots keeps, the folders the repository step publishes.
-repo-apt: freshroots $(filter repository,$(STEPS))
+# Against the folders the repository step publishes; APT's in the roots freshroots keeps.
+repo-apt: freshroots repository
+repo-rpm repo-pacman: repository
 # Beside the builds, not among them: its wall times would measure them.
 bench: benchbuild
