@@ -129,17 +129,17 @@ COMMANDS = {
 WORKFLOWS = ["sanitize", "strict", "libcxx"]
 
 
-# What runs the step, or None: a function of this file, of roots.py or of a repo*.py beside it, the
-# package repository's steps, named as the step is.
+# What runs the step, or None: a function of this file or of roots.py named as the step is; a step
+# named repo... is the package repository's, a function of a repo*.py beside this file.
 def find(step):
     if step in COMMANDS:
         return lambda: show(*COMMANDS[step])
     if step in WORKFLOWS or step in {row.name for row in record.rows()}:
         return lambda: target(step)
     name = step.replace("-", "_")
-    found = [getattr(module, name, None) for module in
-             [roots, *map(importlib.import_module, sorted(p.stem for p in Path(__file__).parent.glob("repo*.py")))]]
-    return next(filter(None, found), None) or globals().get(name)
+    modules = [importlib.import_module(p.stem) for p in sorted(Path(__file__).parent.glob("repo*.py"))] \
+        if name.startswith("repo") else [roots, sys.modules[__name__]]
+    return next(filter(None, (getattr(module, name, None) for module in modules)), None)
 
 
 # The failure failline plants: in this file, after the line that begins so, this line; and the command
