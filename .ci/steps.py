@@ -4,6 +4,7 @@
 # A target's step, one for each row of targets/targets.txt, is target(): a row added is a step with nothing more.
 import gzip
 import hashlib
+import importlib
 import json
 import os
 import re
@@ -128,13 +129,17 @@ COMMANDS = {
 WORKFLOWS = ["sanitize", "strict", "libcxx"]
 
 
-# What runs the step, or None.
+# What runs the step, or None: a function of this file, of roots.py or of a repo*.py beside it, the
+# package repository's steps, named as the step is.
 def find(step):
     if step in COMMANDS:
         return lambda: show(*COMMANDS[step])
     if step in WORKFLOWS or step in {row.name for row in record.rows()}:
         return lambda: target(step)
-    return getattr(roots, step.replace("-", "_"), None) or globals().get(step.replace("-", "_"))
+    name = step.replace("-", "_")
+    found = [getattr(module, name, None) for module in
+             [roots, *map(importlib.import_module, sorted(p.stem for p in Path(__file__).parent.glob("repo*.py")))]]
+    return next(filter(None, found), None) or globals().get(name)
 
 
 # The failure failline plants: in this file, after the line that begins so, this line; and the command
