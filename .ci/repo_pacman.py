@@ -6,13 +6,16 @@
 # Each arch installs the first release and runs it, then upgrades to the next; then, on x86_64, each fault
 # planted in a fresh copy of the next folder must be refused in pacman's own words, which are printed.
 import ctypes
+import itertools
 import os
 import re
 import shutil
 import subprocess
+import time
 from pathlib import Path
 
 from release.commands import TOP, require, run
+from roots import holds
 
 REPOSITORY = TOP / "build/ci/repository"
 WORK = TOP / "build/ci/repo-pacman"
@@ -21,6 +24,7 @@ KEYRING = SERVED / "randblocks-archive-keyring.asc"
 # Each arch, with the target whose program it holds, run as targets/run runs that target's.
 ARCHES = {"x86_64": "x86_64-linux-musl", "aarch64": "aarch64-linux-musl"}
 CLONE_NEWNS = 0x00020000
+STAMPS = itertools.count(int(time.time()))
 
 
 # This step's own /srv: a tmpfs over it in a mount namespace of this process's own (Python 3.11 has
@@ -32,11 +36,14 @@ def ownsrv():
     run("mount", "-t", "tmpfs", "randblocks", SERVED.parent)
 
 
-# Copied as an upload does, stamping each file with its own time: pacman fetches a database newer
-# than its own, by the server's time of the file.
+# Each copy served later than the one before, as a publish is an upload later: pacman fetches a
+# database only where the server's file is newer than its own, to the second.
 def serve(folder):
     shutil.rmtree(SERVED, ignore_errors=True)
-    shutil.copytree(folder, SERVED, copy_function=shutil.copyfile)
+    shutil.copytree(folder, SERVED)
+    stamp = next(STAMPS)
+    for path in SERVED.rglob("*"):
+        os.utime(path, (stamp, stamp))
 
 
 def fingerprints(keyfile):
@@ -76,7 +83,7 @@ class Client:
 
     def upgrade(self, version):
         status, said = self.pacman("-Syu", "randblocks")
-        require(status == 0, f"repo-pacman: pacman -Syu randblocks failed on {self.arch}:\n{said}")
+        holds(status == 0, said, f"repo-pacman: pacman -Syu randblocks failed on {self.arch}")
         installed = self.pacman("-Q", "randblocks")[1].strip()
         require(installed == f"randblocks {version}", f"repo-pacman: {self.arch} has {installed}, not {version}")
         listing = run(TOP / "targets/run", ARCHES[self.arch], self.home / "root/usr/bin/randblocks", input=b"")
@@ -122,7 +129,7 @@ def resign(home, *how):
 def sha1(home, key):
     resign(home, "--local-user", key, "--digest-algo", "SHA1")
     packets = run("gpg", "--batch", "--list-packets", SERVED / "arch/x86_64/randblocks.db.sig")
-    require("digest algo 2," in packets, f"repo-pacman: gpg made no SHA-1 signature:\n{packets}")
+    holds("digest algo 2," in packets, packets, "repo-pacman: gpg made no SHA-1 signature")
 
 
 # Each fault: what it is, how it is planted (given the signer's home and keys), and the words pacman must
@@ -153,11 +160,11 @@ def refused(name, what, words, keys):
     status, said = client.pacman("-Syu", "randblocks")
     client.done()
     if words is None:
-        require(status == 0, f"repo-pacman: {what}: pacman refuses it, where the docs say it accepts it:\n{said}")
+        holds(status == 0, said, f"repo-pacman: {what}: pacman refuses it, where the docs say it accepts it")
         return print(f"{what}: pacman accepts it")
     print(f"{what}: pacman says", *(line for line in said.splitlines() if "error:" in line), sep="\n  ")
     missing = [each.format(**keys) for each in words if each.format(**keys) not in said]
-    require(status != 0 and not missing, f"repo-pacman: {what}: pacman did not refuse it with {missing}:\n{said}")
+    holds(status != 0 and not missing, said, f"repo-pacman: {what}: pacman did not refuse it with {missing}")
     return client
 
 
