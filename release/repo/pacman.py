@@ -59,7 +59,9 @@ def vercmp(a, b):
 # repo-add's databases of the one package beside its .sig, each repacked with SOURCE_DATE_EPOCH's
 # time and root's owner, as repo-add stamps its entries with the run's time and the builder's ids.
 def databases(folder, name, epoch):
-    # pacman 6.1's repo-add leaves the packages' signatures out unless asked; 6.0's always puts them in.
+    # Each entry carries its package's signature (%PGPSIG%), which so comes inside the signed database,
+    # none fetched apart; what Arch saves by leaving them out is nothing for one package. pacman 6.1's
+    # repo-add puts them in only when asked, 6.0's always.
     sigs = ["--include-sigs"] if "--include-sigs" in run("repo-add", "--help") else []
     with tempfile.TemporaryDirectory() as work:
         run("repo-add", "--quiet", *sigs, f"{work}/randblocks.db.tar.gz", folder / name, env={"TMPDIR": work})
