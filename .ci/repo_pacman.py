@@ -169,8 +169,9 @@ def refused(name, what, words, keys):
 
 
 def repo_pacman():
-    ownsrv()
     first, following = REPOSITORY / "first", REPOSITORY / "next"
+    require(following.is_dir(), f"repo-pacman: no {following.relative_to(TOP)}, which the repository step makes")
+    ownsrv()
     for arch in ARCHES:
         serve(first)
         client = Client(arch, arch, KEYRING)
