@@ -16,6 +16,7 @@ STEPS = packages freshroots rebuilder-root wine testline failline tarball $(TARG
   benchbuild sanitize strict getentropy libcxx libcxx-dynamic format shellcheck pyflakes reuse presets \
   weight cppcheck plain-mingw clang-tidy-posix clang-tidy-windows install deb spinload \
   reproducible exported release rebuild rebuilder sbom releasefaults srpm bench
+STEPS += repo-pacman
 
 .PHONY: all $(STEPS)
 all: $(STEPS)
@@ -33,5 +34,7 @@ reproducible: tarball
 release: tarball $(RELEASED) wine
 rebuild sbom releasefaults srpm: release
 rebuilder: rebuilder-root release
+# Against the folders the repository step publishes.
+repo-pacman: $(filter repository,$(STEPS))
 # Beside the builds, not among them: its wall times would measure them.
 bench: benchbuild
