@@ -31,10 +31,12 @@ def index(repo):
         made = repo.dist / package(this, arch)
         insist(made.is_file(), f"repository: {repo.dist} has no {made.name}", 2)
         shutil.copyfile(made, folder / made.name)
-        repo.keys.detach(folder / made.name, folder / f"{made.name}.sig", armor=False, at=repo.epoch, every=False)
         before = kept(repo.previous / "arch" / arch if repo.previous else None, this, arch)
-        for name in (before, f"{before}.sig") if before else ():
-            shutil.copyfile(repo.previous / "arch" / arch / name, folder / name)
+        if before:
+            shutil.copyfile(repo.previous / "arch" / arch / before, folder / before)
+        # The release kept is signed again, as the key that signed it may be retired and gone from the keyring.
+        for name in filter(None, (made.name, before)):
+            repo.keys.detach(folder / name, folder / f"{name}.sig", armor=False, at=repo.epoch, every=False)
         databases(folder, made.name, repo.epoch)
     (repo.out / "pacman.conf").write_text(
         "# randblocks: append to /etc/pacman.conf\n"

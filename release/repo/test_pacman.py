@@ -76,29 +76,32 @@ def fingerprint(key):
     return re.search(r"^fpr:+([0-9A-F]+):", listed, re.M)[1]
 
 
-# Over two publishes, the folder keeps the release before the newest, as it was, and drops the older;
-# the databases name the newest alone, with its sum and its signature, by the newest key alone.
+# Over three publishes, the last by the old key and a new one, the folder keeps the release before the
+# newest, its bytes as they were, signed again by the newest key (the old may be retired next), and
+# drops the older; the databases name the newest alone, with its sum and its signature, by that key alone.
 def test_a_publish_keeps_the_release_before_it_and_names_the_newest_alone(tmp_path, keys):
     first = index(tmp_path, "1.0.9", tmp_path / "none", keys / "old.key")
     second = index(tmp_path, "1.1.0", first, keys / "old.key")
     third = index(tmp_path, "1.1.1", second, keys / "both.key")
     for arch in ARCHES:
+        for folder, newest in ((second / "arch" / arch, "1.1.0"), (third / "arch" / arch, "1.1.1")):
+            package = folder / f"randblocks-{newest}-1-{arch}.pkg.tar.zst"
+            for database in ("randblocks.db", "randblocks.db.tar.gz", "randblocks.files", "randblocks.files.tar.gz"):
+                members, fields = desc(folder / database)
+                assert [m for m in members if m.endswith("/")] == [f"randblocks-{newest}-1/"]
+                assert fields["FILENAME"] == package.name
+                assert fields["SHA256SUM"] == hashlib.sha256(package.read_bytes()).hexdigest()
+                assert base64.b64decode(fields["PGPSIG"]) == package.with_name(f"{package.name}.sig").read_bytes()
         folder = third / "arch" / arch
         assert sorted(path.name for path in folder.glob("*.pkg.tar.zst")) == [
             f"randblocks-1.1.0-1-{arch}.pkg.tar.zst", f"randblocks-1.1.1-1-{arch}.pkg.tar.zst"]
-        for kept in (f"randblocks-1.1.0-1-{arch}.pkg.tar.zst", f"randblocks-1.1.0-1-{arch}.pkg.tar.zst.sig"):
-            assert (folder / kept).read_bytes() == (second / "arch" / arch / kept).read_bytes()
-        package = folder / f"randblocks-1.1.1-1-{arch}.pkg.tar.zst"
-        for database in ("randblocks.db", "randblocks.db.tar.gz", "randblocks.files", "randblocks.files.tar.gz"):
-            members, fields = desc(folder / database)
-            assert [m for m in members if m.endswith("/")] == ["randblocks-1.1.1-1/"]
-            assert fields["FILENAME"] == package.name
-            assert fields["SHA256SUM"] == hashlib.sha256(package.read_bytes()).hexdigest()
-            assert base64.b64decode(fields["PGPSIG"]) == package.with_name(f"{package.name}.sig").read_bytes()
-        assert signers(f"{package}.sig") == [fingerprint(keys / "new.key")]
-        verified = subprocess.run(["sqv", "--keyring", third / "randblocks-archive-keyring.pgp", f"{package}.sig",
-                                   package], capture_output=True, text=True)
-        assert verified.returncode == 0, verified.stderr
+        kept = f"randblocks-1.1.0-1-{arch}.pkg.tar.zst"
+        assert (folder / kept).read_bytes() == (second / "arch" / arch / kept).read_bytes()
+        for each in (kept, f"randblocks-1.1.1-1-{arch}.pkg.tar.zst"):
+            assert signers(folder / f"{each}.sig") == [fingerprint(keys / "new.key")]
+            verified = subprocess.run(["sqv", "--keyring", third / "randblocks-archive-keyring.pgp",
+                                       folder / f"{each}.sig", folder / each], capture_output=True, text=True)
+            assert verified.returncode == 0, verified.stderr
 
 
 # Another folder, another working folder and temporary folder, another umask and a later time: the same
