@@ -52,26 +52,34 @@ def fingerprints(keyfile):
     return [listed[n + 1].split(":")[9] for n, line in enumerate(listed) if line.split(":")[0] in ("pub", "sec")]
 
 
-# A user's machine: an empty root, pacman.conf with the folder's lines appended, and a keyring made by
-# pacman-key that trusts the keys of keyring, fetched from the folder.
+def trust(gpgdir, keyring):
+    run("pacman-key", "--gpgdir", gpgdir, "--add", keyring)
+    for fingerprint in fingerprints(keyring):
+        run("pacman-key", "--gpgdir", gpgdir, "--lsign-key", fingerprint)
+
+
+# pacman's keyring as the docs make it: pacman-key --init, the folder's keys added and locally signed.
+# Made once and copied for each client, as --init makes a 4096-bit RSA key in gpg's agent, about a
+# second of processor time each that no step's count would show.
+def keyring():
+    gpgdir = WORK / "keyring"
+    if not gpgdir.exists():
+        run("pacman-key", "--gpgdir", gpgdir, "--init")
+        trust(gpgdir, KEYRING)
+        run("gpgconf", "--homedir", gpgdir, "--kill", "all")
+    return gpgdir
+
+
+# A user's machine: an empty root, pacman.conf with the folder's lines appended, and that keyring.
 class Client:
-    def __init__(self, name, arch, keyring):
+    def __init__(self, name, arch):
         self.home, self.arch = WORK / name, arch
         shutil.rmtree(self.home, ignore_errors=True)
         for folder in ("root/var/lib/pacman", "cache"):
             (self.home / folder).mkdir(parents=True)
         (self.home / "pacman.conf").write_text(f"[options]\nArchitecture = {arch}\nSigLevel = Required\n\n"
                                                + (SERVED / "pacman.conf").read_text())
-        self.key("--init")
-        self.trust(keyring)
-
-    def key(self, *args):
-        run("pacman-key", "--gpgdir", self.home / "gnupg", *args)
-
-    def trust(self, keyring):
-        self.key("--add", keyring)
-        for fingerprint in fingerprints(keyring):
-            self.key("--lsign-key", fingerprint)
+        shutil.copytree(keyring(), self.home / "gnupg", ignore=shutil.ignore_patterns("S.*"))
 
     # pacman's status and what it said, the prompts it answered by --noconfirm among it.
     def pacman(self, *args):
@@ -156,7 +164,7 @@ FAULTS = [
 # pacman -Syu randblocks from a fresh client, against the folder as served: refused with every one of
 # words ({old} ... filled in), or accepted where words is None.
 def refused(name, what, words, keys):
-    client = Client(name, "x86_64", KEYRING)
+    client = Client(name, "x86_64")
     status, said = client.pacman("-Syu", "randblocks")
     client.done()
     if words is None:
@@ -171,10 +179,11 @@ def refused(name, what, words, keys):
 def repo_pacman():
     first, following = REPOSITORY / "first", REPOSITORY / "next"
     require(following.is_dir(), f"repo-pacman: no {following.relative_to(TOP)}, which the repository step makes")
+    shutil.rmtree(WORK, ignore_errors=True)
     ownsrv()
     for arch in ARCHES:
         serve(first)
-        client = Client(arch, arch, KEYRING)
+        client = Client(arch, arch)
         client.upgrade(named(first, arch, "VERSION"))
         serve(following)
         client.upgrade(named(following, arch, "VERSION"))
@@ -191,7 +200,7 @@ def repo_pacman():
     client = refused("rotation", "a rotation's database, by the old key and the new, where only the old is trusted",
                      ['key "{new}" is unknown', "invalid or corrupted database (PGP signature)"], keys)
     (WORK / "new.asc").write_text(run("gpg", "--batch", "--homedir", home, "--armor", "--export", keys["new"]))
-    client.trust(WORK / "new.asc")
+    trust(client.home / "gnupg", WORK / "new.asc")
     client.upgrade(named(following, "x86_64", "VERSION"))
     client.done()
     run("gpgconf", "--homedir", home, "--kill", "all")
