@@ -140,9 +140,16 @@ def sha1(home, key):
     holds("digest algo 2," in packets, packets, "repo-pacman: gpg made no SHA-1 signature")
 
 
+# The first folder's database and its signature, as a mirror that stopped at the first publish serves them.
+def heldback():
+    for name in ("randblocks.db", "randblocks.db.sig"):
+        shutil.copyfile(REPOSITORY / "first/arch/x86_64" / name, SERVED / "arch/x86_64" / name)
+
+
 # Each fault: what it is, how it is planted (given the signer's home and keys), and the words pacman must
-# refuse it with, every one; None where pacman accepts it, as it does a SHA-1 signature, which gpg still
-# verifies (the publisher's check refuses one).
+# refuse it with, every one; None where pacman accepts it: a SHA-1 signature, which gpg still verifies
+# (the publisher's check refuses one), and an older database with its own signature, as a pacman
+# database's signature has no expiry.
 FAULTS = [
     ("a package changed after signing",
      lambda home, keys: changebyte(SERVED / "arch/x86_64" / named(SERVED, "x86_64", "FILENAME")),
@@ -158,6 +165,7 @@ FAULTS = [
      lambda home, keys: resign(home, "--local-user", keys["other"]),
      ['key "{other}" is unknown', "invalid or corrupted database (PGP signature)"]),
     ("the database signed with SHA-1", lambda home, keys: sha1(home, keys["old"]), None),
+    ("the first publish's database and signature, held back", lambda home, keys: heldback(), None),
 ]
 
 
@@ -169,7 +177,7 @@ def refused(name, what, words, keys):
     client.done()
     if words is None:
         holds(status == 0, said, f"repo-pacman: {what}: pacman refuses it, where the docs say it accepts it")
-        return print(f"{what}: pacman accepts it")
+        return print(f"{what}: pacman accepts it and installs {client.pacman('-Q', 'randblocks')[1].strip()}")
     print(f"{what}: pacman says", *(line for line in said.splitlines() if "error:" in line), sep="\n  ")
     missing = [each.format(**keys) for each in words if each.format(**keys) not in said]
     holds(status != 0 and not missing, said, f"repo-pacman: {what}: pacman did not refuse it with {missing}")
