@@ -46,8 +46,14 @@ def serve(folder):
         os.utime(path, (stamp, stamp))
 
 
+# gpg reading a file alone, in a home of its own, not the user's.
+def reading(*args):
+    (WORK / "reading").mkdir(mode=0o700, parents=True, exist_ok=True)
+    return run("gpg", "--batch", "--homedir", WORK / "reading", *args)
+
+
 def fingerprints(keyfile):
-    listed = run("gpg", "--batch", "--with-colons", "--show-keys", keyfile).splitlines()
+    listed = reading("--with-colons", "--show-keys", keyfile).splitlines()
     # A key's own fingerprint is the line after its pub or sec line, before any subkey's.
     return [listed[n + 1].split(":")[9] for n, line in enumerate(listed) if line.split(":")[0] in ("pub", "sec")]
 
@@ -136,7 +142,7 @@ def resign(home, *how):
 # By the repository's own key, over SHA-1, as the packet says (OpenPGP's hash algorithm 2).
 def sha1(home, key):
     resign(home, "--local-user", key, "--digest-algo", "SHA1")
-    packets = run("gpg", "--batch", "--list-packets", SERVED / "arch/x86_64/randblocks.db.sig")
+    packets = reading("--list-packets", SERVED / "arch/x86_64/randblocks.db.sig")
     holds("digest algo 2," in packets, packets, "repo-pacman: gpg made no SHA-1 signature")
 
 
@@ -211,4 +217,5 @@ def repo_pacman():
     trust(client.home / "gnupg", WORK / "new.asc")
     client.upgrade(named(following, "x86_64", "VERSION"))
     client.done()
-    run("gpgconf", "--homedir", home, "--kill", "all")
+    for each in (home, WORK / "reading"):
+        run("gpgconf", "--homedir", each, "--kill", "all")

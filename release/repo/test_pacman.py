@@ -7,6 +7,7 @@ import hashlib
 import os
 import re
 import subprocess
+import tempfile
 import time
 
 import pytest
@@ -66,13 +67,19 @@ def desc(database):
     return listed.split(), dict(re.findall(r"^%([A-Z0-9]+)%\n(.*)$", said, re.M))
 
 
+# gpg reading a file alone, in a home of its own, not the user's.
+def reading(*args):
+    with tempfile.TemporaryDirectory() as home:
+        return subprocess.run(["gpg", "--batch", "--homedir", home, *args], capture_output=True, text=True).stdout
+
+
 def signers(signature):
-    listed = subprocess.run(["gpg", "--list-packets", signature], capture_output=True, text=True).stdout
+    listed = reading("--list-packets", signature)
     return re.findall(r"issuer fpr v4 ([0-9A-F]+)", listed)
 
 
 def fingerprint(key):
-    listed = subprocess.run(["gpg", "--with-colons", "--show-keys", key], capture_output=True, text=True).stdout
+    listed = reading("--with-colons", "--show-keys", key)
     return re.search(r"^fpr:+([0-9A-F]+):", listed, re.M)[1]
 
 
