@@ -7,13 +7,6 @@ import importlib
 NAMES = ("apt", "rpm", "pacman")
 
 
-# The formats whose modules exist, in NAMES' order.
-def formats():
-    found = {}
-    for name in NAMES:
-        try:
-            found[name] = importlib.import_module(f"release.repo.{name}")
-        except ModuleNotFoundError as missing:
-            if missing.name != f"release.repo.{name}":
-                raise
-    return found
+# The modules of the formats named, in NAMES' order.
+def formats(names=NAMES):
+    return {name: importlib.import_module(f"release.repo.{name}") for name in NAMES if name in names}

@@ -19,10 +19,16 @@ EPOCHS = {"1.0.9": 1767139200, "1.1.0": 1767225600, "1.1.1": 1767312000}
 ARCHES = ("x86_64", "aarch64")
 
 
+# release/repository, but for index and sign, which make only the pacman part: a release folder of
+# pacman packages alone is no whole release.
 def repository(*args, key, epoch=None, cwd=None, tmpdir="/tmp"):
     env = {"PATH": "/usr/bin:/bin", "RANDBLOCKS_REPOSITORY_KEY": str(key), "TMPDIR": str(tmpdir),
            "RANDBLOCKS_REPOSITORY_URL": "https://example.org/r", "HOME": str(tmpdir)}
-    done = subprocess.run([REPOSITORY, *map(str, args)], cwd=cwd, capture_output=True, text=True,
+    command = [REPOSITORY] if args[0] not in ("index", "sign") else [
+        "/usr/bin/python3", "-B", "-c", f"import sys; sys.path.insert(0, {str(TOP)!r}); from release import commands;"
+        " from release.repo import publish; commands.main(lambda: getattr(publish, sys.argv[1])(*sys.argv[2:],"
+        " formats=['pacman']), 'repository')"]
+    done = subprocess.run([*command, *map(str, args)], cwd=cwd, capture_output=True, text=True,
                           env={**env, **({"SOURCE_DATE_EPOCH": str(epoch)} if epoch else {})})
     return done
 
