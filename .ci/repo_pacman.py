@@ -5,7 +5,6 @@
 # keyring of their own (pacman-key --init, the folder's key added and locally signed, as the docs say).
 # Each arch installs the first release and runs it, then upgrades to the next; then, on x86_64, each fault
 # planted in a fresh copy of the next folder must be refused in pacman's own words, which are printed.
-import ctypes
 import itertools
 import os
 import re
@@ -15,6 +14,7 @@ import time
 from pathlib import Path
 
 from release.commands import TOP, require, run
+import roots
 from roots import holds
 
 REPOSITORY = TOP / "build/ci/repository"
@@ -23,17 +23,7 @@ SERVED = Path("/srv/randblocks")
 KEYRING = SERVED / "randblocks-archive-keyring.asc"
 # Each arch, with the target whose program it holds, run as targets/run runs that target's.
 ARCHES = {"x86_64": "x86_64-linux-musl", "aarch64": "aarch64-linux-musl"}
-CLONE_NEWNS = 0x00020000
 STAMPS = itertools.count(int(time.time()))
-
-
-# This step's own /srv: a tmpfs over it in a mount namespace of this process's own (Python 3.11 has
-# no os.unshare), so that the client steps, which run at once, each serve theirs there.
-def ownsrv():
-    libc = ctypes.CDLL(None, use_errno=True)
-    require(libc.unshare(CLONE_NEWNS) == 0, f"repo-pacman: unshare: {os.strerror(ctypes.get_errno())}")
-    run("mount", "--make-rprivate", "/")
-    run("mount", "-t", "tmpfs", "randblocks", SERVED.parent)
 
 
 # Each copy served later than the one before, as a publish is an upload later: pacman fetches a
@@ -194,7 +184,7 @@ def repo_pacman():
     first, following = REPOSITORY / "first", REPOSITORY / "next"
     require(following.is_dir(), f"repo-pacman: no {following.relative_to(TOP)}, which the repository step makes")
     shutil.rmtree(WORK, ignore_errors=True)
-    ownsrv()
+    roots.private_srv()
     for arch in ARCHES:
         serve(first)
         client = Client(arch, arch)

@@ -7,23 +7,21 @@
 # Then each fault below, planted in a copy of the first folder, as each client refuses it, in its own
 # words, at its strictest settings. The folder is served from /srv of a mount namespace of this
 # step alone, so that the other client steps' copies there are their own.
-import ctypes
 import gzip
-import os
 import re
 import shutil
 import subprocess
 import tempfile
 from pathlib import Path
-from types import SimpleNamespace
 
 from release.commands import TOP, require, run
 from release.repo import key, rpm
 
+import roots
+
 WORK = TOP / "build/ci/repository"
 SERVED = Path("/srv/randblocks")
 URL = "file:///srv/randblocks/"
-CLONE_NEWNS = 0x00020000
 # dnf reads the host's dnf.conf where the root has none, and Debian's skips a repository that fails.
 DNFCONF = "[main]\ngpgcheck=1\nrepo_gpgcheck=1\nlocalpkg_gpgcheck=1\nskip_if_unavailable=0\n"
 
@@ -31,13 +29,6 @@ DNFCONF = "[main]\ngpgcheck=1\nrepo_gpgcheck=1\nlocalpkg_gpgcheck=1\nskip_if_una
 def serve(folder):
     shutil.rmtree(SERVED, ignore_errors=True)
     shutil.copytree(folder, SERVED, symlinks=True)
-
-
-def private_srv():
-    libc = ctypes.CDLL(None, use_errno=True)
-    require(libc.unshare(CLONE_NEWNS) == 0, f"repo-rpm: no mount namespace: {os.strerror(ctypes.get_errno())}")
-    run("mount", "--make-rprivate", "/")
-    run("mount", "-t", "tmpfs", "randblocks", SERVED.parent)
 
 
 # What a command that failed said, before the line that says what failed.
@@ -260,8 +251,7 @@ def refuses(client, folder, what, words):
 
 def repo_rpm():
     first, following = WORK / "first", WORK / "next"
-    rpm.check(SimpleNamespace(out=following, dist=WORK / "next-dist"))
-    private_srv()
+    roots.private_srv()
     for client in CLIENTS:
         installs(client, first, following)
     with tempfile.TemporaryDirectory(dir=WORK) as planted:

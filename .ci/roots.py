@@ -19,6 +19,7 @@
 # docs: /etc/mtab, a root that is a mount point (pacman asks for both), and this machine's certificate
 # authorities for npm, which may reach the registry through a proxy that signs with one of its own.
 import contextlib
+import ctypes
 import os
 import re
 import shutil
@@ -40,6 +41,7 @@ KEPT = TOP / "build/ci/freshroots"
 ROOT = WORK / "root"
 SECTION = "### Rebuilding a release"
 CACHE = Path(os.environ.get("XDG_CACHE_HOME") or Path.home() / ".cache")
+CLONE_NEWNS = 0x00020000
 
 
 # What said, before the line that says what failed.
@@ -76,6 +78,15 @@ def mounted(root, *itself, then=unmount):
         yield
     finally:
         then(root)
+
+
+# A /srv of this process's own: a tmpfs over it in a mount namespace of its own (Python 3.11 has no
+# os.unshare), so that the repository's client steps, which run at once, each serve their folder there.
+def private_srv():
+    libc = ctypes.CDLL(None, use_errno=True)
+    require(libc.unshare(CLONE_NEWNS) == 0, f"no mount namespace of this step's own: {os.strerror(ctypes.get_errno())}")
+    run("mount", "--make-rprivate", "/")
+    run("mount", "-t", "tmpfs", "randblocks", "/srv")
 
 
 # The working tree, as a clone has it, in folder.

@@ -13,7 +13,7 @@ import time
 from pathlib import Path
 from types import SimpleNamespace
 
-from release.commands import Refused, require, run
+from release.commands import TOP, Failed, Refused, require, run
 
 KEYRING = "randblocks-archive-keyring.pgp"
 # What sq names the hashes that stay collision resistant; SHA-1 and MD5 are not among them.
@@ -139,6 +139,17 @@ def rpmsigned(path, keys, work, armored):
     return "; ".join(said) + ", verified by rpm"
 
 
+# rpmlint at its strictest, as for the release's RPMs, on the signed copies, whose signatures it checks
+# by the rpm database of its home's macros: the one rpmsigned made, which trusts the folder's keys.
+def linted(rpms, work):
+    (work / ".rpmmacros").write_text(f"%_dbpath {work / 'rpmdb'}\n")
+    try:
+        run("rpmlint", "--strict", "-c", TOP / "release/packages/rpmlint.toml", *rpms, env={"HOME": str(work)})
+    except Failed as failure:
+        require(False, f"check: rpmlint fails the signed RPMs: {' '.join(failure.stdout.split())}")
+    print(f"check: rpmlint passes the {len(rpms)} signed RPMs")
+
+
 # When Release's Valid-Until lapses, in seconds since 1970.
 def valid_until(release):
     found = re.search(r"^Valid-Until: (.*)$", release.read_text(), re.M)
@@ -199,4 +210,7 @@ def check(out, dist):
                             f"check: {copy.relative_to(out)} is not the release's {released.name}")
                     said = "the release's bytes"
                 print(f"check: {copy.relative_to(out)}: {said}")
+        signedrpms = sorted(p for p in out.rglob("*.rpm"))
+        if signedrpms:
+            linted(signedrpms, work)
     print(f"check: {out} is signed as its users' package managers will take it", file=sys.stderr)

@@ -6,19 +6,14 @@ import functools
 import os
 import re
 import shutil
-import struct
-import subprocess
-import tempfile
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
-from release.commands import TOP, Failed, Refused, insist, run
+from release.commands import insist, run
 
 REPODATA = "{http://linux.duke.edu/metadata/repo}"
 # rpmsign runs gpg itself: Debian's rpm names a gpg2 it does not ship; SHA-512 over the header.
 SIGNING = {"__gpg": "/usr/bin/gpg", "_gpg_digest_algo": "sha512"}
-# The signature header's padding that a signature takes its room from.
-RESERVEDSPACE = 1008
 
 
 def packages(folder):
@@ -102,51 +97,3 @@ def listed(folder):
 def sign(repo):
     repomd = repo.out / "rpm/repodata/repomd.xml"
     repo.keys.detach(repomd, repomd.with_name("repomd.xml.asc"), armor=True, at=repo.now)
-
-
-# A package's lead, its signature header as entries (tag, type, count, value), and the rest: the
-# header and payload that the signature and digests cover. The reserved space's zeros count only
-# as zeros: rpm 4.18.0's --delsign does not give back the room a signature took from it (4.18.1
-# does).
-def parts(data):
-    start = 96
-    count, size = struct.unpack(">II", data[start + 8:start + 16])
-    store = start + 16 + 16 * count
-    entries = sorted(struct.unpack(">IIII", data[start + 16 + 16 * i:start + 32 + 16 * i]) for i in range(count))
-    offsets = sorted(offset for _, _, offset, _ in entries)
-    values = {offset: data[store + offset:store + end] for offset, end in zip(offsets, offsets[1:] + [size])}
-    header = [(tag, kind, None, any(values[offset])) if tag == RESERVEDSPACE
-              else (tag, kind, number, values[offset]) for tag, kind, offset, number in entries]
-    return data[:start], header, data[store + size + (-size % 8):]
-
-
-# Each signed package verifies by the folder's keys, in a database of its own, and is the release's
-# package byte for byte but for its signature: its lead and the rest as they are (--delsign
-# rewrites the lead with this machine's architecture), its signature header once rpmsign deleted
-# the signature.
-def check(repo):
-    rpms = repo.out / "rpm"
-    with tempfile.TemporaryDirectory() as work:
-        run("rpmkeys", "--dbpath", work, "--import", repo.out / "randblocks-archive-keyring.asc")
-        for path in packages(repo.dist):
-            signed = rpms / path.name
-            insist(signed.is_file(), f"repository: {signed} is missing", 1)
-            said = subprocess.run(["rpmkeys", "--dbpath", work, "--checksig", "--verbose", signed], text=True,
-                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-            good = re.search(r"Header V4 (EdDSA|RSA)/SHA(256|384|512) Signature, key ID \w+: OK", said.stdout)
-            insist(said.returncode == 0 and good,
-                   f"{said.stdout}repository: {signed} is not signed by the folder's keys with SHA-256 or stronger", 1)
-            bare = Path(work, path.name)
-            shutil.copyfile(signed, bare)
-            run("rpmsign", "--delsign", bare)
-            (lead, _, rest), (_, header, _), release = parts(signed.read_bytes()), parts(bare.read_bytes()), \
-                parts(path.read_bytes())
-            insist((lead, header, rest) == release, f"repository: {signed}, its signature deleted, is not {path}", 1)
-        # rpmlint reads rpm's database from the macros of its home: this one, which trusts the folder's keys.
-        Path(work, ".rpmmacros").write_text(f"%_dbpath {work}\n")
-        try:
-            run("rpmlint", "--strict", "-c", TOP / "release/packages/rpmlint.toml", *packages(rpms), env={"HOME": work},
-                stderr=subprocess.STDOUT)
-        except Failed as failure:
-            raise Refused(f"{failure.stdout}rpmlint fails the signed packages of {rpms}")
-    print(f"rpm: {len(packages(repo.dist))} signed packages, each the release's but for its signature; rpmlint clean")

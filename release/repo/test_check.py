@@ -13,11 +13,29 @@ import pytest
 from release.commands import TOP, run
 
 VERSION = "9.9.9"
-DEB, RPM, PKG = f"randblocks_{VERSION}_amd64.deb", f"randblocks-{VERSION}-1.x86_64.rpm", \
+DEB, RPM, PKG = f"randblocks_{VERSION}_amd64.deb", f"randblocks-{VERSION}-1.noarch.rpm", \
     f"randblocks-{VERSION}-1-x86_64.pkg.tar.zst"
-SPEC = """Name: randblocks\nVersion: {version}\nRelease: 1\nSummary: s\nLicense: MIT\nBuildArch: x86_64
-%description\nd\n%install\nmkdir -p %{{buildroot}}/usr/bin\necho '{says}' > %{{buildroot}}/usr/bin/randblocks
-%files\n/usr/bin/randblocks\n"""
+# As rpmlint, which the check runs, passes an RPM.
+SPEC = """Name: randblocks
+Version: {version}
+Release: 1
+Summary: Random table, for the check's tests
+License: MIT
+URL: https://randblocks.example.org/
+Group: Applications/Text
+Packager: The randblocks authors <randblocks@example.org>
+BuildArch: noarch
+%description
+A package that only the check's tests make.
+%install
+mkdir -p %{{buildroot}}%{{_docdir}}/randblocks
+echo '{says}' > %{{buildroot}}%{{_docdir}}/randblocks/SAYS
+%files
+%doc %{{_docdir}}/randblocks/SAYS
+%changelog
+* Thu Jan 01 2026 The randblocks authors <randblocks@example.org> - {version}-1
+- Made by the tests.
+"""
 
 
 def gpg(home, *args):
@@ -47,7 +65,7 @@ def packages(work, says):
     run("dpkg-deb", "--root-owner-group", "--build", work / "deb", dist / DEB)
     (work / "randblocks.spec").write_text(SPEC.format(version=VERSION, says=says))
     run("rpmbuild", "-bb", "--quiet", f"--define=_topdir {work}/rpmbuild", work / "randblocks.spec")
-    shutil.copy(work / "rpmbuild/RPMS/x86_64" / RPM, dist)
+    shutil.copy(work / "rpmbuild/RPMS/noarch" / RPM, dist)
     (work / "pkg").mkdir()
     (work / "pkg/.PKGINFO").write_text(f"pkgname = randblocks\npkgver = {VERSION}-1\narch = x86_64\nsize = 6\n")
     shutil.copytree(work / "deb/usr", work / "pkg/usr")
@@ -105,6 +123,20 @@ def resign_rpm(where, home, fingerprint, digest):
     run("rpmsign", "--delsign", rpm)
     run("rpmsign", "--addsign", f"--define=_gpg_name {fingerprint}", "--define=__gpg /usr/bin/gpg",
         f"--define=_gpg_sign_cmd_extra_args --digest-algo {digest}", rpm, env={"GNUPGHOME": str(home)})
+
+
+# The release's RPM and its signed copy made again from a spec that rpmlint refuses, with no URL.
+def unlinted(where, home, fingerprint):
+    work = where["out"].parent / "unlinted"
+    work.mkdir()
+    (work / "randblocks.spec").write_text(SPEC.format(version=VERSION, says="randblocks").replace(
+        "URL: https://randblocks.example.org/\n", ""))
+    run("rpmbuild", "-bb", "--quiet", f"--define=_topdir {work}/rpmbuild", work / "randblocks.spec")
+    shutil.copy(work / "rpmbuild/RPMS/noarch" / RPM, where["dist"])
+    shutil.copy(work / "rpmbuild/RPMS/noarch" / RPM, where["out"] / "rpm")
+    run("rpmsign", "--addsign", f"--define=_gpg_name {fingerprint}", "--define=__gpg /usr/bin/gpg",
+        "--define=_gpg_sign_cmd_extra_args --digest-algo SHA512", where["out"] / "rpm" / RPM,
+        env={"GNUPGHOME": str(home)})
 
 
 def append(path):
@@ -173,9 +205,15 @@ FAULTS = {
     "a pacman package changed in the folder": (
         lambda w, old, other, keys: append(w["out"] / "arch/x86_64" / PKG),
         rf"{PKG}.sig does not verify .*by sqv"),
+    "an RPM left unsigned": (
+        lambda w, old, other, keys: shutil.copy(w["dist"] / RPM, w["out"] / "rpm"),
+        rf"{RPM} has no signature"),
     "an RPM changed in the folder": (
         lambda w, old, other, keys: append(w["out"] / "rpm" / RPM),
         rf"rpm does not find {RPM}'s signature good"),
+    "an RPM that rpmlint refuses": (
+        lambda w, old, other, keys: unlinted(w, old, keys["old"]),
+        r"check: rpmlint fails the signed RPMs: .*no-url-tag"),
     "a signed RPM other than the release's": (
         lambda w, old, other, keys: shutil.copy(w["other"] / RPM, w["dist"]),
         rf"{RPM}, its signature taken off, is not the release's {RPM}"),

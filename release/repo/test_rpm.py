@@ -11,7 +11,6 @@ from types import SimpleNamespace
 
 import pytest
 
-from release.commands import Refused
 from release.repo import key, rpm
 
 URL = "https://packages.example.org/randblocks/"
@@ -140,55 +139,3 @@ def test_a_release_kept_past_its_retired_key_is_signed_again(made, tmp_path):
     for package in sorted((tmp_path / "new/rpm").glob("*.rpm")):
         said = subprocess.run(["rpmkeys", "--dbpath", tmp_path, "--checksig", package], capture_output=True, text=True)
         assert said.returncode == 0 and said.stdout.endswith("digests signatures OK\n"), said.stdout
-
-
-def resign(package, keyfile, digest):
-    subprocess.run(["rpmsign", "--delsign", package], check=True, capture_output=True)
-    with key.keys(keyfile) as keys:
-        subprocess.run(["rpmsign", "--define", "__gpg /usr/bin/gpg", "--define", f"_gpg_digest_algo {digest}",
-                        "--define", f"_gpg_name {keys.newest}", "--addsign", package], env=keys.env, check=True,
-                       capture_output=True)
-
-
-def changed(package, tmp):
-    data = bytearray(package.read_bytes())
-    data[-100] ^= 1
-    package.write_bytes(data)
-
-
-def unsigned(package, tmp):
-    shutil.copyfile(tmp / "dist-9.9.9" / package.name, package)
-
-
-def stranger(package, tmp):
-    resign(package, tmp / "stranger.key", "sha512")
-
-
-def another(package, tmp):
-    shutil.copyfile(package.with_name("randblocks-9.9.8-1.noarch.rpm"), package)
-
-
-def sha1(package, tmp):
-    resign(package, tmp / "old.key", "sha1")
-
-
-# Each fault in a copy of the folder's newest package, and the words check refuses it with.
-@pytest.mark.parametrize("plant, refusal", [
-    (None, None),
-    (changed, "is not signed by the folder's keys"),
-    (unsigned, "is not signed by the folder's keys"),
-    (stranger, "is not signed by the folder's keys"),
-    (another, "its signature deleted, is not"),
-    (sha1, "is not signed by the folder's keys with SHA-256 or stronger"),
-])
-def test_check_holds_each_package_to_the_release_and_the_keys(made, tmp_path, capsys, plant, refusal):
-    shutil.copytree(made.third, tmp_path / "copy")
-    if plant:
-        plant(tmp_path / "copy/rpm/randblocks-9.9.9-1.noarch.rpm", made.tmp)
-    checked = SimpleNamespace(out=tmp_path / "copy", dist=made.dists["9.9.9"])
-    if refusal is None:
-        rpm.check(checked)
-        assert capsys.readouterr().out == "rpm: 1 signed packages, each the release's but for its signature; rpmlint clean\n"
-    else:
-        with pytest.raises(Refused, match=refusal):
-            rpm.check(checked)
