@@ -34,14 +34,16 @@ def keys(tmp_path_factory):
 
 
 # A copy of this tree (none of its build), with randblocks.pub the public half of pub, its NEWS.md
-# and packaging facts changed as each case says.
+# and packaging facts changed as each case says: NEWS.md's changes since the newest release are the
+# case's, whatever this tree's are.
 def tree(tmp_path, keys, pub, unreleased=False, maintainer=MAINTAINER, homepage=HOMEPAGE):
     copy = tmp_path / "tree"
     shutil.copytree(TOP, copy, ignore=lambda folder, names: ["build", ".git"] if Path(folder) == TOP else [])
     if pub:
         shutil.copy(keys / f"{pub}.pub", copy / "randblocks.pub")
-    news = (copy / "NEWS.md").read_text()
-    (copy / "NEWS.md").write_text(news.replace("## ", UNRELEASED, 1) if unreleased else news)
+    intro, released = (copy / "NEWS.md").read_text().split("\n## ", 1)
+    intro = intro.split("\n- ", 1)[0].rstrip("\n")
+    (copy / "NEWS.md").write_text(f"{intro}\n\n{UNRELEASED if unreleased else '## '}{released}")
     packaging = (copy / "release/stage/packaging.cmake").read_text()
     assert MAINTAINER in packaging and HOMEPAGE in packaging
     (copy / "release/stage/packaging.cmake").write_text(packaging.replace(MAINTAINER, maintainer)
