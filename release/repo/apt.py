@@ -48,6 +48,8 @@ def index(repo):
     if before:
         kept(before / POOL / "randblocks", pool, repo.version)
     sources = keyring(repo, deb / POOL / KEYRING)
+    if before:
+        published(next((deb / POOL / KEYRING).glob("*.deb")), before / POOL / KEYRING)
     # Under a name that stays, for the docs' line that fetches it.
     shutil.copyfile(next((deb / POOL / KEYRING).glob("*.deb")), repo.out / f"{KEYRING}.deb")
     packages(deb)
@@ -143,6 +145,21 @@ def keyring(repo, folder):
         run("dpkg-deb", "--root-owner-group", "-Zxz", "--build", tree, folder / f"{name}_{when:%Y.%m.%d}_all.deb",
             env={"SOURCE_DATE_EPOCH": str(repo.epoch)})
     return sources
+
+
+# A name in the pool names one file for ever, or apt, which read the last index, meets another's sum: a
+# keyring package of a version the last publish holds is that one, where its keys and sources are
+# these, and is refused where they are not (a publish later that day, with other keys).
+def published(built, before):
+    if (before / built.name).is_file():
+        insist(held(before / built.name) == held(built), f"repository: {built.name} is published already, with other"
+               " keys or sources: publish the change on a later day, SOURCE_DATE_EPOCH set to it", 2)
+        shutil.copyfile(before / built.name, built)
+
+
+def held(deb):
+    with tarfile.open(fileobj=io.BytesIO(run("dpkg-deb", "--fsys-tarfile", deb, input=b""))) as tar:
+        return [tar.extractfile(f".{path}").read() for path in (KEYRINGFILE, SOURCES)]
 
 
 # Installed-Size as dpkg-gencontrol counts the tree outside DEBIAN.

@@ -163,3 +163,18 @@ def test_keyring_package(tmp_path, both):
     listed = subprocess.run(["dpkg-deb", "--contents", deb], capture_output=True, text=True, check=True).stdout
     assert {line.split()[1] for line in listed.splitlines()} == {"root/root"}
     assert Path(apt.KEYRINGFILE).name in listed
+
+
+# A keyring package of the day the last publish holds stays that very file, a publish that day with
+# other keys is refused, and one a day later gives the next version.
+def test_the_keyring_package_of_a_day_is_one_file(tmp_path, both, keyfiles):
+    first = index(both, dist(tmp_path / "d1", "1.0.0"), None, tmp_path / "first", "1.0.0").out
+    name = f"{apt.POOL}/{apt.KEYRING}/{apt.KEYRING}_2026.01.01_all.deb"
+    again = index(both, dist(tmp_path / "d2", "1.1.0"), first, tmp_path / "again", "1.1.0", epoch=EPOCH + 3600).out
+    assert (again / "deb" / name).read_bytes() == (first / "deb" / name).read_bytes()
+    with key.keys(keyfiles / "new.key") as new:
+        with pytest.raises(Refused, match="is published already, with other keys or sources"):
+            index(new, dist(tmp_path / "d3", "1.1.0"), first, tmp_path / "other", "1.1.0", epoch=EPOCH + 3600)
+        later = index(new, dist(tmp_path / "d4", "1.1.0"), first, tmp_path / "later", "1.1.0", epoch=EPOCH + 86400).out
+    assert [p.name for p in (later / f"deb/{apt.POOL}/{apt.KEYRING}").iterdir()] == [f"{apt.KEYRING}_2026.01.02_all.deb"]
+
