@@ -134,13 +134,14 @@ def keys(path, checked_at=None):
         unlock(home, found)
         yield Keys(home, found)
     finally:
-        subprocess_quiet(["gpgconf", "--homedir", str(home), "--kill", "all"])
-        shutil.rmtree(home, ignore_errors=True)
+        stopped(home)
 
 
-def subprocess_quiet(args):
+# The home's agent stopped and the home removed, whatever became of them.
+def stopped(home):
     with contextlib.suppress(Failed, FileNotFoundError):
-        run(*args)
+        run("gpgconf", "--homedir", home, "--kill", "all")
+    shutil.rmtree(home, ignore_errors=True)
 
 
 # A throwaway key, as CI and the tests make one: Ed25519, unprotected, made ago days back and
@@ -154,5 +155,4 @@ def make(path, days=730, ago=0, name="randblocks archive (throwaway) <randblocks
         Path(path).write_bytes(run("gpg", "--batch", "--homedir", home, "--export-secret-keys", input=b""))
         Path(path).chmod(0o600)
     finally:
-        subprocess_quiet(["gpgconf", "--homedir", str(home), "--kill", "all"])
-        shutil.rmtree(home, ignore_errors=True)
+        stopped(home)
