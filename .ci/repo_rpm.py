@@ -12,6 +12,7 @@ import re
 import shutil
 import subprocess
 import tempfile
+from datetime import datetime, timezone
 from pathlib import Path
 
 from release.commands import TOP, require, run
@@ -123,7 +124,11 @@ def installs(client, first, following):
 def rotated(folder):
     both = folder.with_suffix(".key")
     both.write_bytes(b"".join((WORK / f"keys/{name}.key").read_bytes() for name in ("old", "new")))
-    env = {"RANDBLOCKS_REPOSITORY_KEY": both, "RANDBLOCKS_REPOSITORY_URL": URL}
+    # A day after the first folder's, as a rotation's keyring package is of a later day than the one before.
+    keyring = next((WORK / "first/deb/pool/main/r/randblocks-archive-keyring").glob("*.deb"))
+    day = datetime.strptime(keyring.name.split("_")[1], "%Y.%m.%d").replace(tzinfo=timezone.utc)
+    env = {"RANDBLOCKS_REPOSITORY_KEY": both, "RANDBLOCKS_REPOSITORY_URL": URL,
+           "SOURCE_DATE_EPOCH": str(int(day.timestamp()) + 86400)}
     run(TOP / "release/repository", "index", WORK / "next-dist", WORK / "first", folder, env=env)
     run(TOP / "release/repository", "sign", folder, env=env)
     with key.keys(both) as keys:

@@ -12,6 +12,8 @@ from release.commands import TOP
 
 VERSION = project.fact("version")
 LONG = "  " + "x" * 77
+# The newest release's heading, under which the width holds (changes not yet released come first).
+NEWEST = re.search(r"^## \S+ \([0-9-]+\)$", (TOP / "NEWS.md").read_text(), re.M)[0]
 
 
 # cmake/news.cmake run on a copy of NEWS.md and the manual page, each changed once, old into new.
@@ -34,7 +36,8 @@ def news(tmp_path, version=VERSION, file="NEWS.md", old="", new=""):
      'man/randblocks.1 is titled .TH RANDBLOCKS 1 [-0-9]+ "randblocks 9.9.9"'),
     ({"old": f"## {VERSION} (", "new": f"## {VERSION} on ("}, 'a release\'s heading is "## VERSION \\(YYYY-MM-DD\\)"'),
     ({"old": f"## {VERSION} (", "new": "## 9.9.9 ("}, 'NEWS.md\'s newest release is "9.9.9"'),
-    ({"old": "\n- ", "new": f"\n- x\n{LONG}\n- "}, 'under a release, a line is at most 78 columns wide, not " x{77}"'),
+    ({"old": f"{NEWEST}\n\n- ", "new": f"{NEWEST}\n\n- x\n{LONG}\n- "},
+     'under a release, a line is at most 78 columns wide, not " x{77}"'),
 ])
 def test_news_and_the_manual_page_must_say_the_version(tmp_path, change, said):
     done = news(tmp_path, **change)
