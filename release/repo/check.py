@@ -14,6 +14,7 @@ from pathlib import Path
 from types import SimpleNamespace
 
 from release.commands import TOP, Failed, Refused, require, run
+from release.kinds.packages import lintian
 
 KEYRING = "randblocks-archive-keyring.pgp"
 # What sq names the hashes that stay collision resistant; SHA-1 and MD5 are not among them.
@@ -210,6 +211,10 @@ def check(out, dist):
                             f"check: {copy.relative_to(out)} is not the release's {released.name}")
                     said = "the release's bytes"
                 print(f"check: {copy.relative_to(out)}: {said}")
+        # The keyring package as the release's .debs are held: by lintian's gate.
+        for keyring_deb in sorted(out.glob("deb/pool/main/r/randblocks-archive-keyring/*.deb")):
+            lintian(keyring_deb)
+            print(f"check: {keyring_deb.relative_to(out)}: lintian passes it")
         signedrpms = sorted(p for p in out.rglob("*.rpm"))
         if signedrpms:
             linted(signedrpms, work)

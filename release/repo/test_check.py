@@ -139,6 +139,17 @@ def unlinted(where, home, fingerprint):
         env={"GNUPGHOME": str(home)})
 
 
+# A keyring package lintian refuses: no copyright, no changelog, nothing but its control.
+def unlinted_keyring(where):
+    tree = where["out"].parent / "keyring"
+    (tree / "DEBIAN").mkdir(parents=True)
+    (tree / "DEBIAN/control").write_text("Package: randblocks-archive-keyring\nVersion: 2026.01.01\nArchitecture: all\n"
+                                         "Maintainer: m <m@example.org>\nDescription: d\n")
+    pool = where["out"] / "deb/pool/main/r/randblocks-archive-keyring"
+    pool.mkdir(parents=True)
+    run("dpkg-deb", "--root-owner-group", "--build", tree, pool / "randblocks-archive-keyring_2026.01.01_all.deb")
+
+
 def append(path):
     path.write_bytes(path.read_bytes() + b"\0")
 
@@ -211,6 +222,9 @@ FAULTS = {
     "an RPM changed in the folder": (
         lambda w, old, other, keys: append(w["out"] / "rpm" / RPM),
         rf"rpm does not find {RPM}'s signature good"),
+    "a keyring package that lintian refuses": (
+        lambda w, old, other, keys: unlinted_keyring(w),
+        r"lintian fails \S+/randblocks-archive-keyring_2026.01.01_all.deb$"),
     "an RPM that rpmlint refuses": (
         lambda w, old, other, keys: unlinted(w, old, keys["old"]),
         r"check: rpmlint fails the signed RPMs: .*no-url-tag"),
