@@ -32,14 +32,6 @@ def serve(folder):
     shutil.copytree(folder, SERVED, symlinks=True)
 
 
-# What a command that failed said, before the line that says what failed.
-def holds(status, said, message):
-    __tracebackhide__ = True
-    if status:
-        print(said.rstrip("\n"))
-    require(not status, message)
-
-
 # The status and the words of a client's command.
 def said(*args):
     done = subprocess.run([str(a) for a in args], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
@@ -107,12 +99,13 @@ def installs(client, first, following):
         serve(first)
         each = client(Path(root))
         status, words = each.install()
-        holds(status, words, f"repo-rpm: {client.name} did not install randblocks")
+        roots.holds(status == 0, words, f"repo-rpm: {client.name} did not install randblocks")
         require(re.search(client.says, words), f"repo-rpm: {client.name} did not say /{client.says}/ as it installed")
         run(TOP / ".ci/islisting", input=run(Path(root, "usr/bin/randblocks"), input=b""))
         was = installed(client, root)
         serve(following)
-        holds(*each.upgrade(), f"repo-rpm: {client.name} did not upgrade randblocks")
+        status, words = each.upgrade()
+        roots.holds(status == 0, words, f"repo-rpm: {client.name} did not upgrade randblocks")
         run(TOP / ".ci/islisting", input=run(Path(root, "usr/bin/randblocks"), input=b""))
         now = installed(client, root)
         require(rpm.vercmp(now, was) > 0, f"repo-rpm: {client.name} upgraded {was} to {now}")
@@ -145,7 +138,8 @@ def rotation(client, first, folder, new):
     with tempfile.TemporaryDirectory(dir=WORK) as root:
         serve(first)
         each = client(Path(root))
-        holds(*each.install(), f"repo-rpm: {client.name} did not install randblocks")
+        status, words = each.install()
+        roots.holds(status == 0, words, f"repo-rpm: {client.name} did not install randblocks")
         serve(folder)
         status, words = each.upgrade()
         wanted, says = ROTATION[client.name]
@@ -155,7 +149,8 @@ def rotation(client, first, folder, new):
         require(status == wanted and lines, f"repo-rpm: {client.name} met the rotation not as said: status {status}")
         print(f"{client.name}, trusting the old key alone, meets the rotation (status {status}): {lines[0].strip()}")
         run("rpm", "--root", root, "--import", SERVED / "randblocks-archive-keyring.asc")
-        holds(*each.upgrade(), f"repo-rpm: {client.name}, the keyring imported again, did not upgrade")
+        status, words = each.upgrade()
+        roots.holds(status == 0, words, f"repo-rpm: {client.name}, the keyring imported again, did not upgrade")
         now, wanted = installed(client, root), rpm.evr(next((WORK / "next-dist").glob("*.x86_64.rpm")))
         require(now == wanted, f"repo-rpm: {client.name}, the keyring imported again, upgraded to {now}, not {wanted}")
         print(f"{client.name}, the keyring imported again: upgraded to {now}")
@@ -204,7 +199,8 @@ def unsigned(folder, keys):
 def sha1repomd(folder, keys):
     resign(folder, keys, "SHA1")
     listing = run("gpg", "--list-packets", folder / "rpm/repodata/repomd.xml.asc", env={"GNUPGHOME": str(keys.home)})
-    holds(not re.search(r"digest algo 2,", listing), listing, "repo-rpm: no SHA-1 signature planted in repomd.xml.asc")
+    roots.holds(re.search(r"digest algo 2,", listing) is not None, listing,
+                "repo-rpm: no SHA-1 signature planted in repomd.xml.asc")
 
 
 def sha1package(folder, keys):
@@ -243,7 +239,7 @@ def refuses(client, folder, what, words):
         serve(folder)
         status, told = client(Path(root)).install()
     if words is None:
-        holds(status, told, f"repo-rpm: {client.name} refused {what}")
+        roots.holds(status == 0, told, f"repo-rpm: {client.name} refused {what}")
         print(f"{client.name} accepts {what}: it installed randblocks")
         return
     lines = [line for line in told.splitlines() if re.search(words, line)]
